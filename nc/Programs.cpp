@@ -1,0 +1,128 @@
+#include "nc/Programs.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace nc {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// The pieces of a program, joined at the end into a string reserved at its final size: the
+// position list, possibly megabytes, is then copied once per block and never moved again.
+class Pieces {
+public:
+    void add(std::initializer_list<std::string_view> pieces)
+    {
+        m_pieces.insert(m_pieces.end(), pieces);
+    }
+
+    std::string join() const
+    {
+        std::size_t size = 0;
+        for (const std::string_view piece : m_pieces)
+            size += piece.size();
+        std::string text;
+        text.reserve(size);
+        for (const std::string_view piece : m_pieces)
+            text.append(piece);
+        return text;
+    }
+
+private:
+    std::vector<std::string_view> m_pieces;
+};
+
+// A tool's words that FormatNcValue writes.
+struct FormattedWords {
+    explicit FormattedWords(const ToolPass& tool)
+        : depth(FormatNcValue(tool.Depth, "0.000")), peck(FormatNcValue(tool.PeckQ, "0.00"))
+    {
+    }
+    std::string depth;
+    std::string peck;
+};
+
+void AddApproachLine(Pieces& program, const HoleJob& job, const ToolPass& tool)
+{
+    program.add({job.LengthCompCode, "Z", job.SafeZ, "H", tool.ToolNumber, "M08", kCrLf});
+}
+
+// From the cycle line to the block's last line, which has no line end of its own.
+void AddCycleToBlockEnd(Pieces& program, const HoleJob& job, const ToolPass& tool,
+                        const FormattedWords& words, std::string_view rLevel)
+{
+    // K0: the cycle line only sets the cycle up; each position line that follows drills a hole.
+    program.add({job.ReturnCode, tool.CycleCode, "Z", words.depth, "R", rLevel, "Q", words.peck,
+                 "F", tool.Feed, "K0", kCrLf});
+    program.add({job.Positions, kCrLf, "M09", kCrLf, "G91G80G28Z0", kCrLf, "G49M5"});
+}
+
+} // namespace
+
+std::expected<std::string, HoleRefusal> BuildHoleProgram(const HoleJob& job)
+{
+    if (!IsNumberText(job.Tool1.Depth))
+        return std::unexpected(HoleRefusal::DepthNotNumeric);
+
+    const std::string rLevel = FormatNcValue(job.RLevel, "0.0");
+    const FormattedWords first(job.Tool1);
+    const FormattedWords second(job.Tool2);
+
+    Pieces program;
+    const ToolPass& tool1 = job.Tool1;
+    // Only the first tool's part opens with a sequence number, and it starts the spindle with
+    // the rapid move.
+    program.add({"N", tool1.ToolNumber, kCrLf, job.LeadText, kCrLf, "T", tool1.ToolNumber, "M06",
+                 kCrLf, "G90G00X0Y0M03S", tool1.SpindleSpeed, kCrLf});
+    AddApproachLine(program, job, tool1);
+    AddCycleToBlockEnd(program, job, tool1, first, rLevel);
+    program.add({kCrLf});
+
+    if (job.Tool2On) {
+        const ToolPass& tool2 = job.Tool2;
+        // The second tool's spindle code may be M29 (rigid tapping), which must come right
+        // before its G84 cycle, so the spindle starts on a line of its own after the approach.
+        program.add(
+            {job.LeadText, kCrLf, "T", tool2.ToolNumber, "M06", kCrLf, "G90G00X0Y0", kCrLf});
+        AddApproachLine(program, job, tool2);
+        program.add({job.Tool2SpindleCode, "S", tool2.SpindleSpeed, kCrLf});
+        AddCycleToBlockEnd(program, job, tool2, second, rLevel);
+    }
+    program.add({kCrLf});
+    return program.join();
+}
+
+std::string BuildCenterDrillProgram(std::string_view tool, std::string_view positions)
+{
+    Pieces program;
+    program.add({"O1",
+                 kCrLf,
+                 "G49G80G40",
+                 kCrLf,
+                 "T",
+                 tool,
+                 "M06",
+                 kCrLf,
+                 "G90G00X0Y0M03S3500",
+                 kCrLf,
+                 "G43Z50.H",
+                 tool,
+                 kCrLf,
+                 "G99G81Z-1.R2.F500K0",
+                 kCrLf,
+                 positions,
+                 kCrLf,
+                 "M09",
+                 kCrLf,
+                 "G91G80G28Z0",
+                 kCrLf,
+                 "G49M5",
+                 kCrLf,
+                 "G30X0Y0",
+                 kCrLf,
+                 "M30"});
+    return program.join();
+}
+
+} // namespace nc
