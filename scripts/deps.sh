@@ -8,6 +8,7 @@ packages=(
   fonts-ipafont-gothic
   xvfb xauth desktop-file-utils
   clang libclang-rt-14-dev
+  libgtest-dev
 )
 
 missing=()
