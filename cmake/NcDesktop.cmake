@@ -1,0 +1,20 @@
+# nc_install_program(<target> DESKTOP_ENTRY <file.desktop>)
+# Installs one of the programs for the desktop: the executable in bin/, its desktop entry in
+# share/applications and the icon both programs share as share/icons/hicolor/32x32/apps/<target>.png
+# (the desktop entry says Icon=<target>). With desktop-file-validate installed, a test checks the
+# entry and fails on its warnings too.
+include(GNUInstallDirs)
+find_program(NC_DESKTOP_FILE_VALIDATE desktop-file-validate)
+
+function(nc_install_program target)
+  cmake_parse_arguments(P "" "DESKTOP_ENTRY" "" ${ARGN})
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${P_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/shared/resources/nc.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME ${target}.png)
+  if(BUILD_TESTING AND NC_DESKTOP_FILE_VALIDATE)
+    add_test(NAME ${target}_desktop_entry
+             COMMAND ${NC_DESKTOP_FILE_VALIDATE} ${CMAKE_CURRENT_SOURCE_DIR}/${P_DESKTOP_ENTRY})
+    set_tests_properties(${target}_desktop_entry PROPERTIES FAIL_REGULAR_EXPRESSION "error|warning")
+  endif()
+endfunction()

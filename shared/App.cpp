@@ -1,0 +1,64 @@
+#include "shared/App.h"
+
+#include "shared/Translations.h"
+
+#include <QFont>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTextStream>
+#include <QWidget>
+
+// The icon lives in the shared library's resources, which a static library must register itself;
+// the macro has to stand outside any namespace.
+static void InitSharedResources()
+{
+    Q_INIT_RESOURCE(resources);
+}
+
+namespace shared {
+
+void InstallFontSubstitutes()
+{
+    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
+                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+}
+
+QIcon ProgramIcon()
+{
+    InitSharedResources();
+    return QIcon(QStringLiteral(":/shared/nc.png"));
+}
+
+void SetUpApplication(QApplication& app, const QString& programName)
+{
+    // Only the name, no display name: Qt would append a display name to every window title on
+    // X11, and the depth message must be titled "穴加工" alone.
+    QApplication::setApplicationName(programName);
+    QApplication::setApplicationVersion(QStringLiteral(NC_VERSION));
+    QGuiApplication::setDesktopFileName(programName.toLower());
+    // The designs fix their colours against a light grey window; a dark desktop theme would
+    // leave black captions on dark grey, so both programs keep Qt's own light look everywhere.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    InstallJapaneseTranslations(app);
+    InstallFontSubstitutes();
+    QApplication::setWindowIcon(ProgramIcon());
+}
+
+int SaveWindowPicture(QWidget& window, const QStringList& arguments)
+{
+    if (arguments.size() != 2) {
+        QTextStream(stderr) << "usage: " << arguments.value(0) << " picture.png\n";
+        return 2;
+    }
+    window.show();
+    QApplication::processEvents();
+    if (!window.grab().save(arguments[1])) {
+        QTextStream(stderr) << "cannot write " << arguments[1] << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace shared

@@ -1,0 +1,275 @@
+#include "shared/Form.h"
+
+#include "shared/App.h"
+#include "shared/Modal.h"
+#include "shared/QtModal.h"
+#include "shared/TextBox.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPushButton>
+#include <QRect>
+
+#include <limits>
+
+namespace shared {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+// The boxes take text of any length; Qt's one-line fields stop at 32767 characters otherwise.
+constexpr int kNoLengthLimit = std::numeric_limits<int>::max();
+
+void SetColour(QWidget& widget, QPalette::ColorRole role, DesignColour colour)
+{
+    if (!colour)
+        return;
+    QPalette palette = widget.palette();
+    palette.setColor(role, QColor(*colour));
+    widget.setPalette(palette);
+}
+
+QLabel* CreateLabel(const ControlDesign& design, QWidget* client)
+{
+    auto* label = new QLabel(design.caption, client);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetColour(*label, QPalette::WindowText, design.fore);
+    return label;
+}
+
+QLineEdit* CreateTextBox(const ControlDesign& design, QWidget* client)
+{
+    auto* box = new QLineEdit(design.caption, client);
+    box->setMaxLength(kNoLengthLimit);
+    SetColour(*box, QPalette::Base, design.back);
+    SetColour(*box, QPalette::Text, design.fore);
+    return box;
+}
+
+TextBox* CreateMultiLineTextBox(const ControlDesign& design, QWidget* client)
+{
+    auto* box = new TextBox(client);
+    const QPalette standard = box->palette();
+    box->setColors(design.back ? QColor(*design.back) : standard.color(QPalette::Base),
+                   design.fore ? QColor(*design.fore) : standard.color(QPalette::Text));
+    box->setBoxFont(DesignedFont(design.font));
+    box->setText(design.caption);
+    return box;
+}
+
+QComboBox* CreateComboBox(const ControlDesign& design, QWidget* client)
+{
+    auto* combo = new QComboBox(client);
+    combo->setEditable(true);
+    // Typed text stays as typed: no item is added, and without a completer neither completion
+    // nor Enter turns "g85" into a list item's case.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
+    combo->lineEdit()->setMaxLength(kNoLengthLimit);
+    combo->addItems(design.items);
+    const int initial = combo->findText(design.caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (initial >= 0)
+        combo->setCurrentIndex(initial);
+    else
+        combo->setEditText(design.caption);
+    SetColour(*combo, QPalette::Base, design.back);
+    SetColour(*combo, QPalette::Text, design.fore);
+    return combo;
+}
+
+// Qt's styles paint a button face as a gradient of the palette colour; the design wants the
+// face filled with exactly its colour, so the face is drawn by a style sheet with a raised
+// bevel, a sunken one while pressed and a dotted focus frame.
+QString ButtonStyleSheet(const QColor& face)
+{
+    return QStringLiteral("QPushButton { background-color: %1; border: 2px solid;"
+                          " border-color: #FFFFFF #404040 #404040 #FFFFFF; }"
+                          " QPushButton:pressed { border-color: #404040 #FFFFFF #FFFFFF #404040; }"
+                          " QPushButton:focus { outline: 1px dotted #000000; }")
+        .arg(face.name());
+}
+
+QPushButton* CreatePushButton(const ControlDesign& design, QWidget* client)
+{
+    auto* button = new QPushButton(design.caption, client);
+    if (design.back)
+        button->setStyleSheet(ButtonStyleSheet(QColor(*design.back)));
+    SetColour(*button, QPalette::ButtonText, design.fore);
+    return button;
+}
+
+QCheckBox* CreateCheckBox(const ControlDesign& design, QWidget* client)
+{
+    auto* box = new QCheckBox(design.caption, client);
+    box->setCheckState(Qt::Unchecked);
+    box->setAutoFillBackground(design.back.has_value());
+    SetColour(*box, QPalette::Window, design.back);
+    SetColour(*box, QPalette::WindowText, design.fore);
+    return box;
+}
+
+QWidget* CreateControl(const ControlDesign& design, QWidget* client)
+{
+    switch (design.kind) {
+    case ControlKind::Label:
+        return CreateLabel(design, client);
+    case ControlKind::TextBox:
+        return CreateTextBox(design, client);
+    case ControlKind::MultiLineTextBox:
+        return CreateMultiLineTextBox(design, client);
+    case ControlKind::ComboBox:
+        return CreateComboBox(design, client);
+    case ControlKind::PushButton:
+        return CreatePushButton(design, client);
+    case ControlKind::CheckBox:
+        return CreateCheckBox(design, client);
+    }
+    qFatal("unknown control kind");
+}
+
+} // namespace
+
+ControlDesign::ControlDesign(QString name, ControlKind kind, QString caption, TwipsRect place,
+                             DesignColour back, DesignColour fore, DesignFont font,
+                             QStringList items, QString label)
+    : name(std::move(name)), kind(kind), caption(std::move(caption)), place(place), back(back),
+      fore(fore), font(font), items(std::move(items)), label(std::move(label))
+{
+}
+
+int TwipsToPixels(int twips)
+{
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+
+QRect TwipsToPixels(const TwipsRect& place)
+{
+    return {TwipsToPixels(place.left), TwipsToPixels(place.top), TwipsToPixels(place.width),
+            TwipsToPixels(place.height)};
+}
+
+QFont DesignedFont(const DesignFont& design)
+{
+    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    font.setPointSizeF(design.points);
+    font.setBold(design.bold);
+    return font;
+}
+
+Form::Form(const FormDesign& design, std::unique_ptr<FileDialog> fileDialog,
+           std::unique_ptr<MessageBoxes> messageBoxes)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                               Qt::WindowCloseButtonHint),
+      m_design(design), m_fileDialog(std::move(fileDialog)), m_messageBoxes(std::move(messageBoxes))
+{
+    if (!m_fileDialog)
+        m_fileDialog = std::make_unique<QtFileDialog>(this);
+    if (!m_messageBoxes)
+        m_messageBoxes = std::make_unique<QtMessageBoxes>(this);
+
+    InstallFontSubstitutes();
+    setWindowTitle(design.title);
+    setWindowIcon(ProgramIcon());
+    setFont(DesignedFont(kFormFont));
+
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    m_client->setAutoFillBackground(true);
+    QPalette palette = m_client->palette();
+    palette.setColor(QPalette::Window, QColor(design.back));
+    m_client->setPalette(palette);
+    setCentralWidget(m_client);
+
+    createControls();
+    orderFocus();
+    createMenu();
+    placeWindow();
+}
+
+Form::~Form() = default;
+
+void Form::createControls()
+{
+    for (const ControlDesign& design : m_design.controls) {
+        QWidget* control = CreateControl(design, m_client);
+        control->setObjectName(design.name);
+        control->setGeometry(TwipsToPixels(design.place));
+        if (design.kind != ControlKind::MultiLineTextBox)
+            control->setFont(DesignedFont(design.font));
+    }
+    for (const ControlDesign& design : m_design.controls) {
+        if (design.kind == ControlKind::Label)
+            controlWidget(design.name).lower(); // every other control covers a label it overlaps
+        if (!design.label.isEmpty()) {
+            auto& label = control<QLabel>(design.label);
+            QWidget& named = controlWidget(design.name);
+            label.setBuddy(&named);
+            named.setAccessibleName(label.text());
+        }
+    }
+}
+
+void Form::orderFocus()
+{
+    const QStringList& order = m_design.tabOrder;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(&controlWidget(order[i - 1]), &controlWidget(order[i]));
+    if (!order.isEmpty())
+        controlWidget(order.first()).setFocus();
+}
+
+void Form::createMenu()
+{
+    QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ"));
+    help->setObjectName(QStringLiteral("mnuhelp"));
+    QAction* howTo = help->addAction(QStringLiteral("使用方法"));
+    howTo->setObjectName(QStringLiteral("mnuA"));
+    QAction* about = help->addAction(QStringLiteral("バ－ジョン情報"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+
+    connect(howTo, &QAction::triggered, this,
+            [this, howTo] { m_messageBoxes->show(m_design.howTo, 0, howTo->text()); });
+    connect(about, &QAction::triggered, this, [this, about] {
+        m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QStringLiteral(NC_VERSION), 0,
+                             about->text());
+    });
+}
+
+// The design places the client area, below the menu bar, on the screen. A geometry set before
+// the first show is the window's inside without its frame: on X11 Qt asks the window manager to
+// keep the inside there, and without a window manager (Xvfb, offscreen) there is no frame at all.
+void Form::placeWindow()
+{
+    const int menuHeight = menuBar()->sizeHint().height();
+    const QPoint client(TwipsToPixels(m_design.clientPlaceTwips.x()),
+                        TwipsToPixels(m_design.clientPlaceTwips.y()));
+    const QSize size(TwipsToPixels(m_design.clientTwips.width()),
+                     TwipsToPixels(m_design.clientTwips.height()));
+    setGeometry(QRect(client - QPoint(0, menuHeight), size + QSize(0, menuHeight)));
+}
+
+QWidget& Form::controlWidget(const QString& name) const
+{
+    auto* found = m_client->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    if (!found)
+        failNoControl(name);
+    return *found;
+}
+
+void Form::failNoControl(const QString& name) const
+{
+    qFatal("window %s has no control %s of the kind asked for", qUtf8Printable(m_design.title),
+           qUtf8Printable(name));
+}
+
+} // namespace shared

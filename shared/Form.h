@@ -1,0 +1,135 @@
+#pragma once
+
+// The window kit: a program's one window written down as data and built from it.
+//
+// - FormDesign holds what a window's design gives: title, client area and start place, one
+//   ControlDesign row per control (kind, caption or initial text, place, size, colours, font, list
+//   and the label that names it), the order of focus and the text of the how-to box. Tests hold
+//   the real widgets against a table of their own.
+// - Form is the QMainWindow built from a FormDesign: the controls lie at fixed places on a plain
+//   grey client area below the menu bar "ヘルプ", nothing moves on a resize, there is no maximize
+//   button. A program's window derives from it, finds its controls by name with control<T>() and
+//   connects the events it handles.
+//
+// Places and sizes are in twips (1/1440 inch): 15 twips are one device-independent pixel, so Qt's
+// high-DPI scaling serves displays of other densities. Every font is "ＭＳ Ｐゴシック", which
+// InstallFontSubstitutes (shared/App.h) maps to the Japanese fonts installed on Linux.
+
+#include <QColor>
+#include <QMainWindow>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QFont;
+class QRect;
+
+namespace shared {
+
+class FileDialog;
+class MessageBoxes;
+
+enum class ControlKind {
+    Label,            // QLabel: transparent, wraps inside its box, covered by overlapping controls
+    TextBox,          // QLineEdit
+    MultiLineTextBox, // shared::TextBox
+    ComboBox,         // editable QComboBox, list in the given order
+    PushButton,       // QPushButton, face filled with its back colour
+    CheckBox,         // QCheckBox, caption to the right, unchecked at start
+};
+
+// #RRGGBB, or none: the platform's standard colour for the kind (a label stays transparent).
+using DesignColour = std::optional<QRgb>;
+inline constexpr DesignColour kStandard = std::nullopt;
+
+struct DesignFont {
+    double points = 9;
+    bool bold = false;
+};
+// The window's own font: ＭＳ Ｐゴシック 9 pt, regular.
+inline constexpr DesignFont kFormFont{};
+
+struct TwipsRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// One row of a window's control table; the trailing columns may be left out.
+struct ControlDesign {
+    ControlDesign(QString name, ControlKind kind, QString caption, TwipsRect place,
+                  DesignColour back = kStandard, DesignColour fore = kStandard,
+                  DesignFont font = kFormFont, QStringList items = {}, QString label = {});
+
+    QString name; // object name, the control's name in the design
+    ControlKind kind;
+    QString caption; // caption, or the initial text of a text box or combo box field
+    TwipsRect place;
+    DesignColour back;
+    DesignColour fore;
+    DesignFont font;
+    QStringList items; // combo box list
+    QString label;     // object name of the label that names the control, for screen readers
+};
+
+struct FormDesign {
+    QString title; // also the program's name in the version box
+    QSize clientTwips;
+    QPoint clientPlaceTwips; // top-left corner of the client area on the screen
+    QRgb back = 0xC0C0C0;
+    std::vector<ControlDesign> controls; // in the order the window creates them
+    QStringList tabOrder;                // object names; the first one has the focus at start
+    QString howTo;                       // text of the "使用方法" box
+};
+
+int TwipsToPixels(int twips);
+QRect TwipsToPixels(const TwipsRect& place);
+// "ＭＳ Ｐゴシック" in the given size and weight.
+QFont DesignedFont(const DesignFont& font);
+
+class Form : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // The design must outlive the window (it is a program's static table). A window without a
+    // given file dialog or message boxes gets the real ones, parented to it; tests pass scripted
+    // stand-ins (shared/testing/ScriptedModal.h).
+    explicit Form(const FormDesign& design, std::unique_ptr<FileDialog> fileDialog = nullptr,
+                  std::unique_ptr<MessageBoxes> messageBoxes = nullptr);
+    ~Form() override;
+
+    // The control of that object name; a name that the design does not hold is a programming
+    // error and ends the program.
+    template <class Control> Control& control(const QString& name) const
+    {
+        auto* found = dynamic_cast<Control*>(&controlWidget(name));
+        if (!found)
+            failNoControl(name);
+        return *found;
+    }
+
+protected:
+    FileDialog& fileDialog() const { return *m_fileDialog; }
+    MessageBoxes& messageBoxes() const { return *m_messageBoxes; }
+
+private:
+    void createControls();
+    void orderFocus();
+    void createMenu();
+    void placeWindow();
+    QWidget& controlWidget(const QString& name) const;
+    [[noreturn]] void failNoControl(const QString& name) const;
+
+    const FormDesign& m_design;
+    QWidget* m_client = nullptr;
+    std::unique_ptr<FileDialog> m_fileDialog;
+    std::unique_ptr<MessageBoxes> m_messageBoxes;
+};
+
+} // namespace shared
