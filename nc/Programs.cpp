@@ -55,7 +55,10 @@ void AddCycleToBlockEnd(Pieces& program, const HoleJob& job, const ToolPass& too
     // K0: the cycle line only sets the cycle up; each position line that follows drills a hole.
     program.add({job.ReturnCode, tool.CycleCode, "Z", words.depth, "R", rLevel, "Q", words.peck,
                  "F", tool.Feed, "K0", kCrLf});
-    program.add({job.Positions, kCrLf, "M09", kCrLf, "G91G80G28Z0", kCrLf, "G49M5"});
+    program.add({job.Positions, kCrLf});
+    program.add({"M09", kCrLf});
+    program.add({"G91G80G28Z0", kCrLf});
+    program.add({"G49M5"});
 }
 
 } // namespace
@@ -69,12 +72,16 @@ std::expected<std::string, HoleRefusal> BuildHoleProgram(const HoleJob& job)
     const FormattedWords first(job.Tool1);
     const FormattedWords second(job.Tool2);
 
+    // The first block, CR LF, the second block (empty when the second tool is off), CR LF: a
+    // one-tool program therefore ends with an empty line.
     Pieces program;
     const ToolPass& tool1 = job.Tool1;
     // Only the first tool's part opens with a sequence number, and it starts the spindle with
     // the rapid move.
-    program.add({"N", tool1.ToolNumber, kCrLf, job.LeadText, kCrLf, "T", tool1.ToolNumber, "M06",
-                 kCrLf, "G90G00X0Y0M03S", tool1.SpindleSpeed, kCrLf});
+    program.add({"N", tool1.ToolNumber, kCrLf});
+    program.add({job.LeadText, kCrLf});
+    program.add({"T", tool1.ToolNumber, "M06", kCrLf});
+    program.add({"G90G00X0Y0M03S", tool1.SpindleSpeed, kCrLf});
     AddApproachLine(program, job, tool1);
     AddCycleToBlockEnd(program, job, tool1, first, rLevel);
     program.add({kCrLf});
@@ -83,8 +90,9 @@ std::expected<std::string, HoleRefusal> BuildHoleProgram(const HoleJob& job)
         const ToolPass& tool2 = job.Tool2;
         // The second tool's spindle code may be M29 (rigid tapping), which must come right
         // before its G84 cycle, so the spindle starts on a line of its own after the approach.
-        program.add(
-            {job.LeadText, kCrLf, "T", tool2.ToolNumber, "M06", kCrLf, "G90G00X0Y0", kCrLf});
+        program.add({job.LeadText, kCrLf});
+        program.add({"T", tool2.ToolNumber, "M06", kCrLf});
+        program.add({"G90G00X0Y0", kCrLf});
         AddApproachLine(program, job, tool2);
         program.add({job.Tool2SpindleCode, "S", tool2.SpindleSpeed, kCrLf});
         AddCycleToBlockEnd(program, job, tool2, second, rLevel);
@@ -96,32 +104,18 @@ std::expected<std::string, HoleRefusal> BuildHoleProgram(const HoleJob& job)
 std::string BuildCenterDrillProgram(std::string_view tool, std::string_view positions)
 {
     Pieces program;
-    program.add({"O1",
-                 kCrLf,
-                 "G49G80G40",
-                 kCrLf,
-                 "T",
-                 tool,
-                 "M06",
-                 kCrLf,
-                 "G90G00X0Y0M03S3500",
-                 kCrLf,
-                 "G43Z50.H",
-                 tool,
-                 kCrLf,
-                 "G99G81Z-1.R2.F500K0",
-                 kCrLf,
-                 positions,
-                 kCrLf,
-                 "M09",
-                 kCrLf,
-                 "G91G80G28Z0",
-                 kCrLf,
-                 "G49M5",
-                 kCrLf,
-                 "G30X0Y0",
-                 kCrLf,
-                 "M30"});
+    program.add({"O1", kCrLf});
+    program.add({"G49G80G40", kCrLf});
+    program.add({"T", tool, "M06", kCrLf});
+    program.add({"G90G00X0Y0M03S3500", kCrLf});
+    program.add({"G43Z50.H", tool, kCrLf});
+    program.add({"G99G81Z-1.R2.F500K0", kCrLf});
+    program.add({positions, kCrLf});
+    program.add({"M09", kCrLf});
+    program.add({"G91G80G28Z0", kCrLf});
+    program.add({"G49M5", kCrLf});
+    program.add({"G30X0Y0", kCrLf});
+    program.add({"M30"}); // no line end: saving adds the file's last one
     return program.join();
 }
 
