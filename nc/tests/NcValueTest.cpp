@@ -7,6 +7,9 @@
 
 namespace {
 
+// Test names from the rows' tags, so that a failure names its row.
+const auto RowTag = [](const auto& info) { return std::string(info.param.tag); };
+
 struct NumberCase {
     const char* tag;
     std::string text;
@@ -118,8 +121,7 @@ const NumberCase kNumberCases[] = {
     {"ManyExponentDigits", "1E" + Repeat('9', 100000), false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, IsNumberTextTest, testing::ValuesIn(kNumberCases),
-                         [](const auto& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(Table, IsNumberTextTest, testing::ValuesIn(kNumberCases), RowTag);
 
 struct FormatCase {
     const char* tag;
@@ -209,7 +211,6 @@ const FormatCase kFormatCases[] = {
     {"ManyExponentDigitsUnchanged", "1E" + Repeat('9', 100000), "0.00", "1E" + Repeat('9', 100000)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, FormatNcValueTest, testing::ValuesIn(kFormatCases),
-                         [](const auto& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(Table, FormatNcValueTest, testing::ValuesIn(kFormatCases), RowTag);
 
 } // namespace

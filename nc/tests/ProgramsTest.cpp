@@ -5,13 +5,15 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// Test names from the rows' tags, so that a failure names its row.
+const auto RowTag = [](const auto& info) { return std::string(info.param.tag); };
 
 // The checked-in program, byte for byte: CR LF line ends and all.
 std::string Golden(const std::string& name)
@@ -123,8 +125,7 @@ const GoldenCase kGoldenCases[] = {
      "hole-second-tool-empty-fields.nc"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, HoleProgramGoldenTest, testing::ValuesIn(kGoldenCases),
-                         [](const auto& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(Table, HoleProgramGoldenTest, testing::ValuesIn(kGoldenCases), RowTag);
 
 TEST(CenterDrillProgramTest, MatchesCheckedInProgram)
 {
@@ -166,8 +167,7 @@ const RefusalCase kRefusalCases[] = {
     {"BeyondRange", "1E400"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, HoleProgramRefusalTest, testing::ValuesIn(kRefusalCases),
-                         [](const auto& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(Table, HoleProgramRefusalTest, testing::ValuesIn(kRefusalCases), RowTag);
 
 // Single words and lines ------------------------------------------------------------------------
 
@@ -333,8 +333,7 @@ const LineCase kLineCases[] = {
      {{kSequenceLine, "N 1"}, {kSpindleStart1, "G90G00X0Y0M03S 1000 "}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, HoleProgramLineTest, testing::ValuesIn(kLineCases),
-                         [](const auto& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(Table, HoleProgramLineTest, testing::ValuesIn(kLineCases), RowTag);
 
 // Position lists --------------------------------------------------------------------------------
 
@@ -360,8 +359,6 @@ const PositionsCase kPositionsCases[] = {
     {"OwnLineEndsKept", "X1.\nX2.\rX3.\n", "X1.\nX2.\rX3.\n\r\nM09"},
     {"JapaneseTextKept", "X1.（基準）\r\n", "X1.（基準）\r\n\r\nM09"},
 };
-
-auto PositionsTag = [](const auto& info) { return std::string(info.param.tag); };
 
 class HoleProgramPositionsTest : public testing::TestWithParam<std::tuple<PositionsCase, bool>> {};
 
@@ -404,7 +401,7 @@ TEST_P(CenterDrillPositionsTest, CopiesListAndEndsWithM30)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CenterDrillPositionsTest, testing::ValuesIn(kPositionsCases),
-                         PositionsTag);
+                         RowTag);
 
 // Center-drilling tool numbers ------------------------------------------------------------------
 
@@ -440,7 +437,6 @@ const ToolCase kToolCases[] = {
     {"FullWidthDigit", "１", "T１M06", "G43Z50.H１"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, CenterDrillToolTest, testing::ValuesIn(kToolCases),
-                         [](const auto& info) { return std::string(info.param.tag); });
+INSTANTIATE_TEST_SUITE_P(Table, CenterDrillToolTest, testing::ValuesIn(kToolCases), RowTag);
 
 } // namespace
