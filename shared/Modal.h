@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The seam for the modal things of a window: its file dialog and its message boxes. The windows
+// are given these interfaces; QtModal.h has the real ones, shared/testing the scripted stand-ins.
+namespace shared {
+
+// One file dialog object per window: filter list and default extension stay set between uses.
+class FileDialog {
+public:
+    virtual ~FileDialog() = default;
+    virtual void setFilter(const QString& fileFilter) = 0; // "desc|pattern|desc|pattern..."
+    virtual void setDefaultExt(const QString& ext) = 0;    // "txt", without dot
+    virtual QString showOpen() = 0;                        // empty when cancelled
+    virtual QString showSave() = 0;                        // empty when cancelled
+};
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    // style 0: OK, no icon; 16: OK, stop icon. Empty title: the program's name.
+    virtual void show(const QString& text, int style, const QString& title = {}) = 0;
+};
+
+} // namespace shared

@@ -1,0 +1,96 @@
+#include "shared/QtModal.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace shared {
+
+namespace {
+
+// A Windows pattern list ("*.txt;*.nc", "*.*" for every file) in Qt's form.
+QString QtPatterns(const QString& patterns)
+{
+    QStringList list = patterns.split(u';', Qt::SkipEmptyParts);
+    for (QString& pattern : list) {
+        pattern = pattern.trimmed();
+        if (pattern == u"*.*")
+            pattern = QStringLiteral("*");
+    }
+    return list.join(u' ');
+}
+
+} // namespace
+
+QStringList NameFiltersFromFileFilter(const QString& fileFilter)
+{
+    const QStringList parts = fileFilter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        filters.append(QStringLiteral("%1 (%2)").arg(parts[i], QtPatterns(parts[i + 1])));
+    return filters;
+}
+
+QtFileDialog::QtFileDialog(QWidget* parent) : m_dialog(new QFileDialog(parent))
+{
+    m_dialog->setObjectName(QStringLiteral("CommonDialog1"));
+    // Qt's own dialog: the same on every desktop, in Japanese, and drivable in tests.
+    m_dialog->setOption(QFileDialog::DontUseNativeDialog);
+    m_dialog->setOption(QFileDialog::HideNameFilterDetails);
+    // An existing file is replaced without a question.
+    m_dialog->setOption(QFileDialog::DontConfirmOverwrite);
+}
+
+QtFileDialog::~QtFileDialog()
+{
+    delete m_dialog;
+}
+
+void QtFileDialog::setFilter(const QString& fileFilter)
+{
+    m_dialog->setNameFilters(NameFiltersFromFileFilter(fileFilter));
+}
+
+void QtFileDialog::setDefaultExt(const QString& ext)
+{
+    m_dialog->setDefaultSuffix(ext);
+}
+
+QString QtFileDialog::showOpen()
+{
+    return run(false);
+}
+
+QString QtFileDialog::showSave()
+{
+    return run(true);
+}
+
+QFileDialog* QtFileDialog::dialog() const
+{
+    return m_dialog;
+}
+
+QString QtFileDialog::run(bool save)
+{
+    m_dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    m_dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (m_dialog->exec() != QDialog::Accepted)
+        return {};
+    const QStringList files = m_dialog->selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+QtMessageBoxes::QtMessageBoxes(QWidget* parent) : m_parent(parent) {}
+
+void QtMessageBoxes::show(const QString& text, int style, const QString& title)
+{
+    const QMessageBox::Icon icon = style == 16 ? QMessageBox::Critical : QMessageBox::NoIcon;
+    QMessageBox box(icon, title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, text,
+                    QMessageBox::Ok, m_parent);
+    // File names may hold '<' or '&'.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+} // namespace shared

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "shared/Modal.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class QFileDialog;
+class QWidget;
+
+namespace shared {
+
+// Qt's own (non-native) file dialog, kept for the life of the window so that its settings stay.
+class QtFileDialog : public FileDialog {
+public:
+    explicit QtFileDialog(QWidget* parent);
+    ~QtFileDialog() override;
+
+    void setFilter(const QString& fileFilter) override;
+    void setDefaultExt(const QString& ext) override;
+    QString showOpen() override;
+    QString showSave() override;
+
+    // The dialog itself, for tests that drive it.
+    QFileDialog* dialog() const;
+
+private:
+    QString run(bool save);
+
+    QPointer<QFileDialog> m_dialog;
+};
+
+// "desc|pattern|desc|pattern" -> the name filters of a QFileDialog, one "desc (pattern)" each;
+// the dialog shows only the descriptions.
+QStringList NameFiltersFromFileFilter(const QString& fileFilter);
+
+class QtMessageBoxes : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget* parent);
+
+    void show(const QString& text, int style, const QString& title = {}) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace shared

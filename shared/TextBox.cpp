@@ -1,0 +1,123 @@
+#include "shared/TextBox.h"
+
+#include "shared/KeyFilter.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+namespace shared {
+
+namespace {
+
+QString UpperCaseTypedText(const QString& typed)
+{
+    QString text = typed;
+    for (QChar& c : text)
+        c = UpperCaseTyped(c);
+    return text;
+}
+
+} // namespace
+
+TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
+{
+    setUtf8(true);
+    // Enter and pasted line ends become CR LF; what is already in the text stays as it is.
+    setEolMode(EolWindows);
+    setMarginWidth(0, 0);
+    setMarginWidth(1, 0);
+    setMarginWidth(2, 0);
+    setWrapMode(WrapWord);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+}
+
+QString TextBox::text() const
+{
+    // Read with the length: the text may hold NUL characters.
+    const long length = SendScintilla(SCI_GETTEXTLENGTH);
+    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(bytes, length);
+}
+
+void TextBox::setText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    // Wrapping a whole new text before it is shown is slow; with wrapping off during the load
+    // Scintilla wraps the visible part first and the rest while idle.
+    const WrapMode wrap = wrapMode();
+    setWrapMode(WrapNone);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    setWrapMode(wrap);
+}
+
+void TextBox::setColors(const QColor& back, const QColor& fore)
+{
+    setPaper(back);
+    setColor(fore);
+    setCaretForegroundColor(fore);
+    setSelectionBackgroundColor(fore);
+    setSelectionForegroundColor(back);
+}
+
+void TextBox::setBoxFont(const QFont& font)
+{
+    setFont(font);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) {
+        const bool back =
+            event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+        focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const QString upper = UpperCaseTypedText(typed);
+        if (upper != typed) {
+            QKeyEvent filtered(event->type(), event->key(), event->modifiers(),
+                               event->nativeScanCode(), event->nativeVirtualKey(),
+                               event->nativeModifiers(), upper, event->isAutoRepeat(),
+                               event->count());
+            QsciScintilla::keyPressEvent(&filtered);
+            event->setAccepted(filtered.isAccepted());
+            return;
+        }
+    }
+    QsciScintilla::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // The commit string is what the operator typed through the input method; the pre-edit text
+    // is only shown and keeps its case.
+    const QString commit = event->commitString();
+    const QString upper = UpperCaseTypedText(commit);
+    if (upper == commit) {
+        QsciScintilla::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent filtered(event->preeditString(), event->attributes());
+    filtered.setCommitString(upper, event->replacementStart(), event->replacementLength());
+    QsciScintilla::inputMethodEvent(&filtered);
+    event->setAccepted(filtered.isAccepted());
+}
+
+bool TextBox::focusNextPrevChild(bool next)
+{
+    // Scintilla keeps Tab for itself; in these boxes it moves the focus.
+    return QWidget::focusNextPrevChild(next);
+}
+
+} // namespace shared

@@ -1,0 +1,227 @@
+#include "shared/TextFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace shared {
+
+namespace {
+
+constexpr auto kCodePage = "windows-31j";
+constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
+constexpr char16_t kReplacement = u'\uFFFD';
+
+QString NativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Qt's error strings are the system's, often in English; the Japanese sentence around them says
+// what went wrong for the common cases.
+QString ReadReason(const QFile& file)
+{
+    const QFileInfo info(file.fileName());
+    QString reason;
+    if (!info.exists())
+        reason = QStringLiteral("ファイルが見つかりません。");
+    else if (info.isDir())
+        reason = QStringLiteral("ファイルではなくフォルダーです。");
+    else if (!info.isReadable())
+        reason = QStringLiteral("ファイルを読む権限がありません。");
+    else if (file.error() == QFileDevice::ReadError)
+        reason = QStringLiteral("読み込みの途中でエラーが起きました。");
+    else
+        reason = QStringLiteral("ファイルを開けませんでした。");
+    return QStringLiteral("%1(%2)").arg(reason, file.errorString());
+}
+
+QString WriteReason(const QFileDevice& file, const QString& target)
+{
+    const QFileInfo info(target);
+    const QFileInfo folder(info.absolutePath());
+    QString reason;
+    if (file.error() == QFileDevice::ResourceError)
+        reason = QStringLiteral("ディスクの空き容量が足りないか、システムの資源が足りません。");
+    else if (!folder.exists())
+        reason = QStringLiteral("保存先のフォルダーがありません。");
+    else if (info.isDir())
+        reason = QStringLiteral("同じ名前のフォルダーがあります。");
+    else if (info.exists() && !info.isWritable())
+        reason = QStringLiteral("ファイルに書き込む権限がありません。");
+    else if (!folder.isWritable())
+        reason = QStringLiteral("保存先のフォルダーに書き込む権限がありません。");
+    else
+        reason = QStringLiteral("ファイルに書き込めませんでした。");
+    return QStringLiteral("%1(%2)").arg(reason, file.errorString());
+}
+
+FileError WriteError(const QString& path, const QString& reason, bool existed)
+{
+    QString message = QStringLiteral("ファイル「%1」に保存できませんでした。\n理由: %2")
+                          .arg(NativePath(path), reason);
+    if (existed)
+        message += QStringLiteral("\n元のファイルは変更されていません。");
+    return {message};
+}
+
+// The name QSaveFile must replace so that a symbolic link keeps pointing at the file it named:
+// the link's final target, also when that target does not exist yet.
+QString ReplacedFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+qsizetype LineOf(const QString& text, qsizetype index)
+{
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < index; ++i) {
+        if (text[i] == u'\r' && !(i + 1 < index && text[i + 1] == u'\n'))
+            ++line;
+        else if (text[i] == u'\n')
+            ++line;
+    }
+    return line;
+}
+
+char32_t CodePointAt(const QString& text, qsizetype index)
+{
+    const QChar c = text[index];
+    if (c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[index + 1]);
+    return c.unicode();
+}
+
+} // namespace
+
+QString CoordinateTextFromBytes(QByteArrayView bytes)
+{
+    const bool utf8 = bytes.startsWith(kUtf8Bom);
+    if (utf8)
+        bytes = bytes.sliced(kUtf8Bom.size());
+    // Stateless, so that a lead byte at the very end becomes U+FFFD instead of vanishing; a
+    // further byte-order mark after the first is text.
+    const QStringConverter::Flags flags =
+        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+    QStringDecoder decoder =
+        utf8 ? QStringDecoder(QStringConverter::Utf8, flags) : QStringDecoder(kCodePage, flags);
+    QString decoded = decoder.decode(bytes);
+
+    // A line ends at CR or CR LF; every line gets CR LF. CR and LF are never trail bytes in the
+    // code page, so the line ends can be found in the decoded text. Most files end their lines
+    // in CR LF already and need no second copy.
+    qsizetype loneCrs = 0;
+    const qsizetype size = decoded.size();
+    const QChar* in = decoded.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (in[i] == u'\r' && (i + 1 == size || in[i + 1] != u'\n'))
+            ++loneCrs;
+    }
+    const bool lastLineOpen = size > 0 && in[size - 1] != u'\r' &&
+                              !(in[size - 1] == u'\n' && size > 1 && in[size - 2] == u'\r');
+    if (loneCrs == 0) {
+        if (lastLineOpen)
+            decoded.append(u"\r\n");
+        return decoded;
+    }
+    QString text(size + loneCrs + (lastLineOpen ? 2 : 0), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        *out++ = in[i];
+        if (in[i] == u'\r' && (i + 1 == size || in[i + 1] != u'\n'))
+            *out++ = u'\n';
+    }
+    if (lastLineOpen) {
+        *out++ = u'\r';
+        *out++ = u'\n';
+    }
+    return text;
+}
+
+std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
+{
+    QFile file(path);
+    const auto failure = [&] {
+        return std::unexpected(
+            FileError{QStringLiteral("ファイル「%1」を読み込めませんでした。\n理由: %2")
+                          .arg(NativePath(path), ReadReason(file))});
+    };
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
+        return failure();
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return failure();
+    file.close();
+    return CoordinateTextFromBytes(bytes);
+}
+
+std::expected<QByteArray, UnencodableCharacter> EncodeCp932(const QString& text)
+{
+    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    // The encoder writes a substitute (or a best-fit look-alike) for a character without a code
+    // and does not always say so; decoding again finds every such character. U+FFFD is never
+    // written: it stands for bytes that were lost when a file was read.
+    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    const QString back = decoder.decode(bytes);
+    qsizetype bad = text.indexOf(QChar(kReplacement));
+    if (encoder.hasError() || decoder.hasError() || back != text) {
+        const qsizetype common = std::min(back.size(), text.size());
+        qsizetype first = 0;
+        while (first < common && back[first] == text[first])
+            ++first;
+        if (first < text.size() && (bad < 0 || first < bad))
+            bad = first;
+    }
+    if (bad < 0)
+        return bytes;
+    // A low surrogate that differs belongs to the pair before it.
+    if (bad > 0 && text[bad].isLowSurrogate() && text[bad - 1].isHighSurrogate())
+        --bad;
+    return std::unexpected(UnencodableCharacter{CodePointAt(text, bad), LineOf(text, bad)});
+}
+
+std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText)
+{
+    std::expected<QByteArray, UnencodableCharacter> bytes = EncodeCp932(boxText);
+    if (!bytes) {
+        const char32_t code = bytes.error().codePoint;
+        return std::unexpected(FileError{
+            QStringLiteral("ファイル「%1」に保存できませんでした。\n"
+                           "%2行目の文字「%3」(U+%4) はシフトJIS (コードページ932) で書けません。\n"
+                           "ファイルには何も書き込んでいません。")
+                .arg(NativePath(path))
+                .arg(bytes.error().line)
+                .arg(QString::fromUcs4(&code, 1))
+                .arg(QString::number(static_cast<uint>(code), 16)
+                         .toUpper()
+                         .rightJustified(4, u'0'))});
+    }
+    bytes->append("\r\n");
+
+    const QString target = ReplacedFile(path);
+    const bool existed = QFileInfo::exists(target);
+    QSaveFile file(target);
+    // Unbuffered, so that a full disk shows in write() and not in a final flush whose failure
+    // commit() may not report.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return std::unexpected(WriteError(path, WriteReason(file, target), existed));
+    const qint64 written = file.write(*bytes);
+    if (written != bytes->size() || file.error() != QFileDevice::NoError) {
+        const QString reason = WriteReason(file, target);
+        file.cancelWriting();
+        return std::unexpected(WriteError(path, reason, existed));
+    }
+    if (!file.commit())
+        return std::unexpected(WriteError(path, WriteReason(file, target), existed));
+    return {};
+}
+
+} // namespace shared

@@ -1,0 +1,52 @@
+#include "shared/testing/ScriptedModal.h"
+
+#include <QTest>
+
+namespace shared::testing {
+
+void ScriptedFileDialog::answer(const QString& fileName)
+{
+    m_answers.append(fileName);
+}
+
+void ScriptedFileDialog::setFilter(const QString& fileFilter)
+{
+    m_filter = fileFilter;
+    m_calls.append({CallKind::SetFilter, fileFilter});
+}
+
+void ScriptedFileDialog::setDefaultExt(const QString& ext)
+{
+    m_defaultExt = ext;
+    m_calls.append({CallKind::SetDefaultExt, ext});
+}
+
+QString ScriptedFileDialog::showOpen()
+{
+    return nextAnswer(CallKind::ShowOpen);
+}
+
+QString ScriptedFileDialog::showSave()
+{
+    return nextAnswer(CallKind::ShowSave);
+}
+
+QString ScriptedFileDialog::nextAnswer(CallKind kind)
+{
+    QString answer;
+    if (m_answers.isEmpty())
+        QTest::qFail("the file dialog was shown without a scripted answer", __FILE__, __LINE__);
+    else
+        answer = m_answers.takeFirst();
+    m_calls.append({kind, answer});
+    return answer;
+}
+
+void ScriptedMessageBoxes::show(const QString& text, int style, const QString& title)
+{
+    m_shown.append({text, style, title});
+    if (whileShown)
+        whileShown(m_shown.constLast());
+}
+
+} // namespace shared::testing

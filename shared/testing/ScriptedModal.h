@@ -1,0 +1,64 @@
+#pragma once
+
+#include "shared/Modal.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Stand-ins for the file dialog and the message boxes, for window tests.
+namespace shared::testing {
+
+// Answers showOpen/showSave from a queue and records every call. A show without a queued answer
+// is a test failure and answers as a cancel.
+class ScriptedFileDialog : public FileDialog {
+public:
+    enum class CallKind { SetFilter, SetDefaultExt, ShowOpen, ShowSave };
+    struct Call {
+        CallKind kind;
+        QString value; // the filter or extension set, or the answer given
+    };
+
+    void answer(const QString& fileName); // queue one answer; an empty name is a cancel
+    void cancel() { answer({}); }
+
+    void setFilter(const QString& fileFilter) override;
+    void setDefaultExt(const QString& ext) override;
+    QString showOpen() override;
+    QString showSave() override;
+
+    QList<Call> calls() const { return m_calls; }
+    QString filter() const { return m_filter; }         // as set last
+    QString defaultExt() const { return m_defaultExt; } // as set last
+    qsizetype pendingAnswers() const { return m_answers.size(); }
+
+private:
+    QString nextAnswer(CallKind kind);
+
+    QStringList m_answers;
+    QList<Call> m_calls;
+    QString m_filter;
+    QString m_defaultExt;
+};
+
+// Records each box shown; whileShown, when set, runs while the box is "up".
+class ScriptedMessageBoxes : public MessageBoxes {
+public:
+    struct Shown {
+        QString text;
+        int style;
+        QString title;
+    };
+
+    void show(const QString& text, int style, const QString& title = {}) override;
+
+    QList<Shown> shown() const { return m_shown; }
+    std::function<void(const Shown&)> whileShown;
+
+private:
+    QList<Shown> m_shown;
+};
+
+} // namespace shared::testing
