@@ -1,0 +1,9 @@
+#include "quonix/CenterDrillWindow.h"
+
+#include "shared/App.h"
+
+// screenshot picture.png: saves a picture of Quonix's window as it opens.
+int main(int argc, char** argv)
+{
+    return shared::TakeScreenshot<quonix::CenterDrillWindow>(argc, argv, QStringLiteral("Quonix"));
+}
