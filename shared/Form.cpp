@@ -111,6 +111,7 @@ QCheckBox* CreateCheckBox(const ControlDesign& design, QWidget* client)
 {
     auto* box = new QCheckBox(design.caption, client);
     box->setCheckState(Qt::Unchecked);
+    box->setBackgroundRole(QPalette::Window); // buttons fill with the button colour otherwise
     box->setAutoFillBackground(design.back.has_value());
     SetColour(*box, QPalette::Window, design.back);
     SetColour(*box, QPalette::WindowText, design.fore);

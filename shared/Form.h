@@ -15,6 +15,8 @@
 // high-DPI scaling serves displays of other densities. Every font is "ＭＳ Ｐゴシック", which
 // InstallFontSubstitutes (shared/App.h) maps to the Japanese fonts installed on Linux.
 
+#include "shared/Modal.h"
+
 #include <QColor>
 #include <QMainWindow>
 #include <QPoint>
@@ -30,9 +32,6 @@ class QFont;
 class QRect;
 
 namespace shared {
-
-class FileDialog;
-class MessageBoxes;
 
 enum class ControlKind {
     Label,            // QLabel: transparent, wraps inside its box, covered by overlapping controls

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Takes the pictures of the windows that the README shows, docs/<program>.png, as each program
+# opens, under Xvfb so that they look the same on every machine. The build folder is "build"
+# unless given: screenshot.sh [build-folder]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+
+bash scripts/deps.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+mkdir -p docs
+for program in tavrel quonix; do
+  [ -f "$program/screenshot.cpp" ] || continue
+  cmake --build "$build" --parallel --target "${program}_screenshot"
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/$program/${program}_screenshot" "docs/$program.png"
+  echo "docs/$program.png"
+done

@@ -1,0 +1,10 @@
+#include "tavrel/HoleMachiningWindow.h"
+
+#include "shared/App.h"
+
+// screenshot picture.png: saves a picture of Tavrel's window as it opens.
+int main(int argc, char** argv)
+{
+    return shared::TakeScreenshot<tavrel::HoleMachiningWindow>(argc, argv,
+                                                               QStringLiteral("Tavrel"));
+}

@@ -1,0 +1,749 @@
+#include "tavrel/HoleMachiningWindow.h"
+
+#include "shared/App.h"
+#include "shared/Operations.h"
+#include "shared/TextBox.h"
+#include "shared/testing/ScriptedModal.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using shared::TextBox;
+using shared::testing::ScriptedFileDialog;
+using shared::testing::ScriptedMessageBoxes;
+using tavrel::HoleMachiningWindow;
+
+namespace {
+
+// The window's design, written here a second time and on its own, so that a slip in the
+// program's table and one here cannot agree.
+struct Row {
+    const char* name;
+    const char* className;
+    int left, top, width, height; // twips
+    std::optional<QRgb> back;     // none: the kind's standard (labels: transparent)
+    std::optional<QRgb> fore;
+    double points;
+    bool bold;
+};
+
+constexpr std::nullopt_t std_ = std::nullopt;
+
+// clang-format off
+const Row kDesign[] = {
+    {"Label7",    "QLabel",         840,  120, 2535,  375, std_,     0x0000FF, 12,    true},
+    {"Label6",    "QLabel",         480,  480, 3375,  255, std_,     0xFF0000, 9,     false},
+    {"Text6",     "shared::TextBox", 240, 720, 3495, 2415, 0x804040, 0xFFFFFF, 12,    false},
+    {"Label24",   "QLabel",           0, 3360, 1335,  255, std_,     std_,     9,     false},
+    {"Command11", "QPushButton",   1320, 3240,  855,  375, 0xFF80FF, std_,     9,     false},
+    {"Command15", "QPushButton",   2520, 3240,  735,  375, 0xFFFF00, std_,     9,     false},
+    {"Label37",   "QLabel",        4680,  840, 1815,  375, std_,     0xFF0000, 12,    true},
+    {"Command6",  "QPushButton",   4560, 1200, 1695,  615, 0x00C0C0, std_,     9,     false},
+    {"Label26",   "QLabel",        4080, 2280,  975,  375, std_,     std_,     9,     false},
+    {"Combo15",   "QComboBox",     4080, 2520,  975,  300, 0xC0FFC0, std_,     9,     false},
+    {"Label27",   "QLabel",        5280, 2280, 1215,  255, std_,     std_,     9,     false},
+    {"Combo12",   "QComboBox",     5280, 2520,  975,  300, 0xFFFFC0, std_,     9,     false},
+    {"Combo1",    "QComboBox",     4080, 3120,  975,  300, 0xFFC0C0, std_,     9,     true},
+    {"Label39",   "QLabel",        5280, 2880,  975,  255, std_,     std_,     9,     false},
+    {"Combo11",   "QComboBox",     5280, 3120,  975,  300, 0xC0FFFF, 0x000000, 9,     true},
+    {"Label16",   "QLabel",         480, 4080,  735,  375, std_,     std_,     11.25, false},
+    {"Combo2",    "QComboBox",      360, 4320,  855,  300, 0x004040, 0xFFFFFF, 9,     false},
+    {"Combo6",    "QComboBox",     1560, 4320,  855,  300, 0x400040, 0xFFFFFF, 9,     false},
+    {"Label21",   "QLabel",        2880, 4080, 1095,  255, std_,     std_,     9,     false},
+    {"Text14",    "QLineEdit",     2760, 4320,  735,  390, 0xC0C0FF, 0xC00000, 9.75,  false},
+    {"Label22",   "QLabel",        3720, 4080, 1215,  255, std_,     0x000000, 9,     false},
+    {"Text15",    "QLineEdit",     3840, 4320,  735,  375, 0xFFFF80, std_,     9,     false},
+    {"Label20",   "QLabel",        5160, 4080,  495,  255, std_,     0x000000, 9.75,  false},
+    {"Text13",    "QLineEdit",     5040, 4320,  735,  390, 0x404000, 0xFFFFFF, 9.75,  false},
+    {"Label31",   "QLabel",        6240, 4080,  255,  255, std_,     std_,     9,     false},
+    {"Text5",     "QLineEdit",     6120, 4320,  735,  375, 0xFFFFC0, std_,     9,     false},
+    {"Check1",    "QCheckBox",      360, 4920, 1575,  495, 0xC0C0C0, 0xFF0000, 12,    true},
+    {"Label15",   "QLabel",         480, 5640,  855,  255, std_,     std_,     11.25, false},
+    {"Combo4",    "QComboBox",      360, 5880,  855,  300, 0x004040, 0xFFFFFF, 9,     false},
+    {"Combo8",    "QComboBox",     1560, 5880,  855,  300, 0x400040, 0xFFFFFF, 9,     false},
+    {"Label29",   "QLabel",        2880, 5640,  735,  255, std_,     std_,     9,     false},
+    {"Text22",    "QLineEdit",     2760, 5880,  735,  390, 0xC0C0FF, 0x800000, 9.75,  false},
+    {"Label1",    "QLabel",        3720, 5640, 1215,  255, std_,     std_,     9,     false},
+    {"Text2",     "QLineEdit",     3840, 5880,  735,  375, 0xFFFFC0, std_,     9,     false},
+    {"Label30",   "QLabel",        5160, 5640,  495,  255, std_,     0x000000, 9,     false},
+    {"Text23",    "QLineEdit",     5040, 5880,  735,  375, 0x404000, 0xFFFFFF, 9.75,  false},
+    {"Label2",    "QLabel",        6240, 5640,  255,  255, std_,     std_,     9,     false},
+    {"Text24",    "QLineEdit",     6120, 5880,  735,  375, 0xFFFFC0, std_,     9,     false},
+    {"Label3",    "QLabel",        2760, 6480,  855,  255, std_,     std_,     9,     false},
+    {"Combo3",    "QComboBox",     2640, 6720,  975,  300, std_,     std_,     9,     false},
+    {"Label35",   "QLabel",        8400,  120, 2895,  375, std_,     std_,     12,    true},
+    {"Text1",     "shared::TextBox", 7800, 360, 3975, 3015, 0x004040, 0xFFFFFF, 11.25, false},
+    {"Label13",   "QLabel",        8040, 3480, 3135,  375, std_,     std_,     9,     false},
+    {"Command3",  "QPushButton",   9240, 3840,  855,  495, 0x00FF00, std_,     9,     false},
+    {"Label25",   "QLabel",        7800, 4200,  735,  255, std_,     std_,     9,     false},
+    {"Text29",    "shared::TextBox", 7680, 4440, 4095, 2535, 0x400040, 0xFFFFFF, 11.25, false},
+    {"Command12", "QPushButton",   8760, 7320,  855,  495, 0xFF80FF, std_,     9,     false},
+    {"Command1",  "QPushButton",   9840, 7320,  975,  495, 0xFFFF00, std_,     9,     false},
+    {"Text12",    "QLineEdit",    11880, 7200,  150,  270, std_,     std_,     9,     false},
+    {"Text11",    "QLineEdit",    11880, 7440,  150,  270, std_,     std_,     9,     false},
+};
+// clang-format on
+
+const QStringList kTabOrder{"Text6",  "Combo2",   "Combo6",    "Text14",    "Text15",    "Text13",
+                            "Text5",  "Combo4",   "Combo8",    "Text22",    "Text2",     "Text23",
+                            "Text24", "Combo1",   "Combo11",   "Text1",     "Command6",  "Check1",
+                            "Text29", "Command3", "Command11", "Command12", "Command15", "Text11",
+                            "Text12", "Combo12",  "Combo15",   "Command1",  "Combo3"};
+
+const QString kNotice = QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます");
+
+QByteArray Golden(const QString& name)
+{
+    QFile file(QStringLiteral(TAVREL_TEST_DATA "/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing golden file %s", qUtf8Printable(name));
+    return file.readAll();
+}
+
+// Line ends made visible, so that a failing comparison shows where CR and LF differ.
+QString Visible(QString text)
+{
+    return text.replace(u'\r', QStringLiteral("<CR>")).replace(u'\n', QStringLiteral("<LF>\n"));
+}
+
+using Typing = QList<QPair<QString, QString>>; // control, keys typed into it
+
+} // namespace
+
+class HoleMachiningWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState();
+    void windowPlaceFrameAndMenu();
+    void layout_data();
+    void layout();
+    void labelsAreTransparentAndCovered();
+    void accessibleNames_data();
+    void accessibleNames();
+    void tabOrder();
+    void generation_data();
+    void generation();
+    void depthRefusalKeepsText1_data();
+    void depthRefusalKeepsText1();
+    void linking();
+    void grayedCheckLeavesSecondBlockOut();
+    void comboFieldsKeepTypedText_data();
+    void comboFieldsKeepTypedText();
+    void upperCaseTyping_data();
+    void upperCaseTyping();
+    void clearButtonsEmptyOnlyTheirBox();
+    void openFillsText6AndSaveWritesText29();
+    void helpItems_data();
+    void helpItems();
+    void resizingMovesNothing();
+
+private:
+    template <class Control> Control& control(const QString& name) const
+    {
+        auto* found = m_window->findChild<Control*>(name);
+        if (!found)
+            qFatal("no control %s", qUtf8Printable(name));
+        return *found;
+    }
+    QString textOf(const QString& name) const;
+    void type(const QString& name, const QString& keys);
+    void click(const QString& button);
+    QString ownerOfFocus() const;
+
+    ScriptedFileDialog* m_dialog = nullptr;
+    ScriptedMessageBoxes* m_boxes = nullptr;
+    std::unique_ptr<HoleMachiningWindow> m_window;
+};
+
+void HoleMachiningWindowTest::initTestCase()
+{
+    shared::SetUpApplication(*qApp, QStringLiteral("Tavrel"));
+}
+
+void HoleMachiningWindowTest::init()
+{
+    auto dialog = std::make_unique<ScriptedFileDialog>();
+    auto boxes = std::make_unique<ScriptedMessageBoxes>();
+    m_dialog = dialog.get();
+    m_boxes = boxes.get();
+    m_window = std::make_unique<HoleMachiningWindow>(std::move(dialog), std::move(boxes));
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void HoleMachiningWindowTest::cleanup()
+{
+    m_window.reset();
+}
+
+QString HoleMachiningWindowTest::textOf(const QString& name) const
+{
+    QWidget& widget = control<QWidget>(name);
+    if (auto* box = qobject_cast<TextBox*>(&widget))
+        return box->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
+        return edit->text();
+    if (auto* combo = qobject_cast<QComboBox*>(&widget))
+        return combo->currentText();
+    qFatal("%s has no text", qUtf8Printable(name));
+}
+
+// Replaces the control's text by typing, as the operator would: focus, select all, keys.
+void HoleMachiningWindowTest::type(const QString& name, const QString& keys)
+{
+    control<QWidget>(name).setFocus(Qt::OtherFocusReason);
+    QWidget* target = QApplication::focusWidget();
+    QVERIFY(target);
+    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(target, Qt::Key_Delete);
+    for (const QChar c : keys) {
+        if (c == u'\n')
+            QTest::keyClick(target, Qt::Key_Return);
+        else
+            QTest::keyClicks(target, QString(c));
+    }
+}
+
+void HoleMachiningWindowTest::click(const QString& button)
+{
+    QTest::mouseClick(&control<QPushButton>(button), Qt::LeftButton);
+}
+
+// The control of the window that holds the focus (a combo box's field belongs to its combo).
+QString HoleMachiningWindowTest::ownerOfFocus() const
+{
+    QWidget* client = m_window->centralWidget();
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        if (w->parentWidget() == client)
+            return w->objectName();
+    }
+    return QStringLiteral("(none)");
+}
+
+void HoleMachiningWindowTest::startState()
+{
+    for (const char* box : {"Text2", "Text5", "Text11", "Text12", "Text13", "Text14", "Text15",
+                            "Text22", "Text23", "Text24", "Text6", "Text1", "Text29"})
+        QCOMPARE(textOf(box), QString());
+
+    const QList<QPair<QString, QStringList>> combos{
+        {"Combo2",
+         {"1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}},
+        {"Combo6", {"G81", "G81", "G83", "G73", "G84", "G86", "G82"}},
+        {"Combo4",
+         {"2", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}},
+        {"Combo8", {"G81", "G81", "G83", "G73", "G84", "G86", "G82"}},
+        {"Combo3", {"M03", "M29", "M03"}},
+        {"Combo15", {"G43", "G42", "G43"}},
+        {"Combo12", {"50.0", "100.0", "50.0"}},
+        {"Combo1", {"G99", "G98", "G99"}},
+        {"Combo11", {"2.0", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "10.0"}},
+    };
+    for (const auto& [name, expected] : combos) {
+        auto& combo = control<QComboBox>(name);
+        QStringList seen{combo.currentText()};
+        for (int i = 0; i < combo.count(); ++i)
+            seen.append(combo.itemText(i));
+        QCOMPARE(seen, expected);
+        QVERIFY2(combo.isEditable(), qUtf8Printable(name));
+    }
+
+    QCOMPARE(control<QCheckBox>("Check1").checkState(), Qt::Unchecked);
+    QCOMPARE(ownerOfFocus(), QStringLiteral("Text6"));
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(m_dialog->calls().isEmpty());
+}
+
+void HoleMachiningWindowTest::windowPlaceFrameAndMenu()
+{
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavrel"));
+    const Qt::WindowFlags flags = m_window->windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+    // The client area below the menu bar: 11880 × 8055 twips with its corner at 60, 585.
+    QWidget* client = m_window->centralWidget();
+    QCOMPARE(client->size(), QSize(792, 537));
+    QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(4, 39));
+    QCOMPARE(m_window->menuBar()->geometry().bottom() + 1, client->y());
+    QCOMPARE(client->grab().toImage().pixelColor(client->width() - 1, client->height() - 1),
+             QColor(0xC0C0C0));
+
+    const QImage icon = m_window->windowIcon().pixmap(32, 32).toImage();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(!icon.hasAlphaChannel());
+    QCOMPARE(icon.pixelColor(0, 0), QColor(0xFFFF00));
+
+    const QList<QAction*> menus = m_window->menuBar()->actions();
+    QCOMPARE(menus.size(), 1);
+    QMenu* help = menus.first()->menu();
+    QVERIFY(help);
+    QCOMPARE(help->objectName(), QStringLiteral("mnuhelp"));
+    QCOMPARE(help->title(), QStringLiteral("ヘルプ"));
+    QStringList items;
+    for (QAction* item : help->actions()) {
+        items << item->objectName() + u'=' + item->text();
+        QVERIFY(item->isEnabled() && item->isVisible());
+        QVERIFY(item->shortcut().isEmpty());
+    }
+    QCOMPARE(items, QStringList({"mnuA=使用方法", "mnuAbout=バ－ジョン情報"}));
+}
+
+void HoleMachiningWindowTest::layout_data()
+{
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(kDesign)); ++i)
+        QTest::newRow(kDesign[i].name) << i;
+}
+
+// Each control against the design: class, place and size, colours as drawn, font.
+void HoleMachiningWindowTest::layout()
+{
+    QFETCH(int, row);
+    const Row& design = kDesign[row];
+    QWidget& widget = control<QWidget>(design.name);
+
+    QCOMPARE(widget.metaObject()->className(), design.className);
+    QCOMPARE(widget.parentWidget(), m_window->centralWidget());
+    QCOMPARE(widget.geometry(),
+             QRect(design.left / 15, design.top / 15, design.width / 15, design.height / 15));
+
+    QCOMPARE(widget.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(widget.font().pointSizeF(), design.points);
+    QCOMPARE(widget.font().bold(), design.bold);
+    QVERIFY(!widget.font().italic() && !widget.font().underline() && !widget.font().strikeOut());
+    QCOMPARE(QFontInfo(widget.font()).family(), QStringLiteral("IPAPGothic"));
+
+    // Back colours as painted: inside a button's bevel, in the empty part of a field.
+    const QImage picture = widget.grab().toImage();
+    const QPalette palette = widget.palette();
+    if (auto* box = qobject_cast<TextBox*>(&widget)) {
+        QCOMPARE(box->paper(), QColor(*design.back));
+        QCOMPARE(box->color(), QColor(*design.fore));
+        QCOMPARE(picture.pixelColor(widget.width() / 2, widget.height() / 2), box->paper());
+    } else if (qobject_cast<QPushButton*>(&widget)) {
+        QCOMPARE(picture.pixelColor(widget.width() / 2, 4), QColor(*design.back));
+        QCOMPARE(palette.color(QPalette::ButtonText), QColor(Qt::black));
+    } else if (qobject_cast<QLineEdit*>(&widget) || qobject_cast<QComboBox*>(&widget)) {
+        QWidget* field = &widget;
+        if (auto* combo = qobject_cast<QComboBox*>(&widget))
+            field = combo->lineEdit();
+        const QColor standardBase = QApplication::palette().color(QPalette::Base);
+        const QColor standardText = QApplication::palette().color(QPalette::Text);
+        QCOMPARE(field->grab().toImage().pixelColor(field->width() - 3, field->height() / 2),
+                 design.back ? QColor(*design.back) : standardBase);
+        QCOMPARE(field->palette().color(QPalette::Text),
+                 design.fore ? QColor(*design.fore) : standardText);
+    } else if (qobject_cast<QCheckBox*>(&widget)) {
+        QCOMPARE(picture.pixelColor(widget.width() - 1, widget.height() - 1), QColor(*design.back));
+        QCOMPARE(palette.color(QPalette::WindowText), QColor(*design.fore));
+    } else {
+        QCOMPARE(palette.color(QPalette::WindowText),
+                 design.fore ? QColor(*design.fore) : QColor(Qt::black));
+    }
+}
+
+// A label draws only its text, wrapped in its box; the control it overlaps lies above it.
+void HoleMachiningWindowTest::labelsAreTransparentAndCovered()
+{
+    QWidget* client = m_window->centralWidget();
+    const QList<QLabel*> labels = client->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), 21);
+    for (QLabel* label : labels) {
+        QPixmap alone(label->size());
+        alone.fill(Qt::magenta);
+        label->render(&alone, {}, {}, QWidget::DrawChildren);
+        QCOMPARE(alone.toImage().pixelColor(label->width() - 1, label->height() - 1),
+                 QColor(Qt::magenta));
+        QVERIFY2(label->wordWrap(), qUtf8Printable(label->objectName()));
+        QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+
+    const QList<QWidget*> stack = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (const char* overlap : {"Label16", "Label26", "Label35", "Label21"}) {
+        QLabel& label = control<QLabel>(overlap);
+        QWidget* covering = label.buddy();
+        QVERIFY(covering);
+        QVERIFY(covering->geometry().intersects(label.geometry()));
+        QVERIFY2(stack.indexOf(covering) > stack.indexOf(&label), overlap);
+    }
+
+    // "上記のNCデ－タOKなら連結ボタンクリックしてください。" shows as two lines in its box.
+    QLabel& notice = control<QLabel>("Label13");
+    const int lineHeight = QFontMetrics(notice.font()).lineSpacing();
+    QCOMPARE(notice.heightForWidth(notice.width()) / lineHeight, 2);
+}
+
+void HoleMachiningWindowTest::accessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("accessible");
+    QTest::newRow("Text6") << "Text6"
+                           << "X,Y座標入力BOX";
+    QTest::newRow("Text1") << "Text1"
+                           << "NC文自動作成BOX";
+    QTest::newRow("Text29") << "Text29"
+                            << "簡易BOX";
+    QTest::newRow("Combo2") << "Combo2"
+                            << "工具1";
+    QTest::newRow("Combo4") << "Combo4"
+                            << "工具2";
+    QTest::newRow("Text13") << "Text13"
+                            << "深さ";
+    QTest::newRow("Text2") << "Text2"
+                           << "Q（切り込み量）";
+    QTest::newRow("Combo3") << "Combo3"
+                            << "タップ";
+    QTest::newRow("Combo11") << "Combo11"
+                             << "R点復帰";
+    QTest::newRow("Combo12") << "Combo12"
+                             << "安全回避点Z";
+    QTest::newRow("Command6 by its caption") << "Command6"
+                                             << "NC文";
+    QTest::newRow("Check1 by its caption") << "Check1"
+                                           << "工具2　ON";
+}
+
+// What a screen reader is told: the control's name, or, for a combo box (whose name on Linux is
+// its text), the label that the control is labelled by.
+void HoleMachiningWindowTest::accessibleNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, accessible);
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&control<QWidget>(name));
+    QVERIFY(face);
+    QStringList told{face->text(QAccessible::Name)};
+    for (const auto& [other, relation] : face->relations(QAccessible::Label))
+        told << other->text(QAccessible::Name);
+    QVERIFY2(told.contains(accessible), qUtf8Printable(told.join(u'|')));
+}
+
+void HoleMachiningWindowTest::tabOrder()
+{
+    const auto walk = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QStringList visited{ownerOfFocus()};
+        for (qsizetype i = 0; i < kTabOrder.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            visited << ownerOfFocus();
+        }
+        return visited;
+    };
+    QCOMPARE(walk(Qt::Key_Tab, Qt::NoModifier), kTabOrder + QStringList{"Text6"});
+
+    QStringList backward{"Text6"};
+    for (qsizetype i = kTabOrder.size() - 1; i >= 0; --i)
+        backward << kTabOrder[i];
+    QCOMPARE(walk(Qt::Key_Backtab, Qt::ShiftModifier), backward);
+}
+
+void HoleMachiningWindowTest::generation_data()
+{
+    QTest::addColumn<Typing>("typing");
+    QTest::addColumn<bool>("tool2");
+    QTest::addColumn<QString>("golden");
+
+    QTest::newRow("start values, depth only")
+        << Typing{{"Text13", "-10"}} << false << "start-values-depth-only.nc";
+    QTest::newRow("two tools, typed in lower case") << Typing{{"Text6", "x50.y-30.\nx80.y-30.\n"},
+                                                              {"Combo6", "G83"},
+                                                              {"Text14", "1000"},
+                                                              {"Text15", "3"},
+                                                              {"Text13", "-15"},
+                                                              {"Text5", "100"},
+                                                              {"Combo8", "G84"},
+                                                              {"Combo3", "M29"},
+                                                              {"Text22", "500"},
+                                                              {"Text23", "-12"},
+                                                              {"Text24", "625"}}
+                                                    << true << "two-tools.nc";
+}
+
+void HoleMachiningWindowTest::generation()
+{
+    QFETCH(Typing, typing);
+    QFETCH(bool, tool2);
+    QFETCH(QString, golden);
+
+    for (const auto& [name, keys] : typing)
+        type(name, keys);
+    if (tool2)
+        QTest::mouseClick(&control<QCheckBox>("Check1"), Qt::LeftButton);
+    click("Command6");
+
+    QVERIFY(m_boxes->shown().isEmpty());
+    QCOMPARE(Visible(textOf("Text1")), Visible(QString::fromUtf8(Golden(golden))));
+
+    click("Command6"); // a second press replaces, it does not append
+    QCOMPARE(Visible(textOf("Text1")), Visible(QString::fromUtf8(Golden(golden))));
+}
+
+void HoleMachiningWindowTest::depthRefusalKeepsText1_data()
+{
+    QTest::addColumn<QString>("depth");
+    QTest::newRow("empty") << "";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("two points") << "1.2.3";
+}
+
+void HoleMachiningWindowTest::depthRefusalKeepsText1()
+{
+    QFETCH(QString, depth);
+    type("Text13", "-10");
+    click("Command6");
+    type("Text1", "\nedited");
+    const QString earlier = textOf("Text1");
+
+    type("Text13", depth);
+    click("Command6");
+
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown()[0].text, QStringLiteral("深さを入力して下さい"));
+    QCOMPARE(m_boxes->shown()[0].style, 16);
+    QCOMPARE(m_boxes->shown()[0].title, QStringLiteral("穴加工"));
+    QCOMPARE(textOf("Text1"), earlier);
+    QCOMPARE(textOf("Text13"), depth);
+}
+
+void HoleMachiningWindowTest::linking()
+{
+    type("Text13", "-10");
+    click("Command6");
+    const QString program = textOf("Text1");
+    QVERIFY(program.endsWith(QStringLiteral("\r\n")));
+
+    QStringList text29WhileShown;
+    m_boxes->whileShown = [&](const ScriptedMessageBoxes::Shown&) {
+        text29WhileShown << textOf("Text29");
+    };
+
+    click("Command3");
+    QCOMPARE(textOf("Text29"), program);
+    click("Command3");
+    QCOMPARE(textOf("Text29"), program + program);
+    click("Command12");
+    QCOMPARE(textOf("Text29"), QString());
+    QCOMPARE(textOf("Text1"), program);
+    type("Text1", "(end)");
+    click("Command3");
+    QCOMPARE(textOf("Text29"), QStringLiteral("(END)"));
+
+    // The notice comes first, then the append: Text29 is unchanged while it is up.
+    QCOMPARE(text29WhileShown, QStringList({"", program, ""}));
+    QCOMPARE(m_boxes->shown().size(), 3);
+    for (const auto& shown : m_boxes->shown()) {
+        QCOMPARE(shown.text, kNotice);
+        QCOMPARE(shown.style, 0);
+        QCOMPARE(shown.title, QString());
+    }
+}
+
+void HoleMachiningWindowTest::grayedCheckLeavesSecondBlockOut()
+{
+    type("Text13", "-10");
+    type("Text22", "500");
+    type("Text23", "-12");
+    type("Combo3", "M29");
+    auto& check1 = control<QCheckBox>("Check1");
+
+    click("Command6");
+    const QString oneTool = textOf("Text1");
+    check1.setCheckState(Qt::PartiallyChecked);
+    click("Command6");
+    QCOMPARE(textOf("Text1"), oneTool);
+    check1.setCheckState(Qt::Checked);
+    click("Command6");
+    QVERIFY(textOf("Text1").startsWith(oneTool.chopped(2)));
+    QVERIFY(textOf("Text1").contains(QStringLiteral("\r\nM29S500\r\nG99G81Z-12.000")));
+}
+
+void HoleMachiningWindowTest::comboFieldsKeepTypedText_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("inProgram");
+    QTest::newRow("safe height not in the list") << "Combo12"
+                                                 << "25.0"
+                                                 << "G43Z25.0H1M08";
+    QTest::newRow("tool 20") << "Combo2"
+                             << "20"
+                             << "N20\r\n\r\nT20M06";
+    QTest::newRow("g85 in lower case") << "Combo6"
+                                       << "g85"
+                                       << "G99g85Z-10.000";
+    QTest::newRow("g81 in lower case, an item's other case") << "Combo6"
+                                                             << "g81"
+                                                             << "G99g81Z-10.000";
+}
+
+// Typed text that is not an item stays in the field as typed, Enter included, and reaches the
+// program unchanged; the list keeps its items.
+void HoleMachiningWindowTest::comboFieldsKeepTypedText()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, typed);
+    QFETCH(QString, inProgram);
+    auto& box = control<QComboBox>(combo);
+    const int items = box.count();
+
+    type("Text13", "-10");
+    type(combo, typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(box.currentText(), typed);
+    QCOMPARE(box.count(), items);
+
+    click("Command6");
+    QVERIFY2(textOf("Text1").contains(inProgram), qUtf8Printable(Visible(textOf("Text1"))));
+}
+
+void HoleMachiningWindowTest::upperCaseTyping_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    const QString typed = QStringLiteral("g90x50.y-30.");
+    QTest::newRow("Text6") << "Text6"
+                           << "G90X50.Y-30.";
+    QTest::newRow("Text1") << "Text1"
+                           << "G90X50.Y-30.";
+    QTest::newRow("Text29") << "Text29"
+                            << "G90X50.Y-30.";
+    for (const char* keeps : {"Text14", "Text15", "Text13", "Text5", "Text22", "Text2", "Text23",
+                              "Text24", "Text11", "Text12", "Combo2", "Combo6", "Combo15",
+                              "Combo12", "Combo1", "Combo11", "Combo4", "Combo8", "Combo3"})
+        QTest::newRow(keeps) << keeps << typed;
+}
+
+void HoleMachiningWindowTest::upperCaseTyping()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, shown);
+    type(name, QStringLiteral("g90x50.y-30."));
+    QCOMPARE(textOf(name), shown);
+}
+
+void HoleMachiningWindowTest::clearButtonsEmptyOnlyTheirBox()
+{
+    type("Text6", "X1.Y1.");
+    type("Text1", "G81");
+    type("Text29", "M30");
+
+    click("Command11");
+    QCOMPARE(textOf("Text6"), QString());
+    QCOMPARE(textOf("Text1"), QStringLiteral("G81"));
+    QCOMPARE(textOf("Text29"), QStringLiteral("M30"));
+
+    type("Text6", "X1.Y1.");
+    click("Command12");
+    QCOMPARE(textOf("Text29"), QString());
+    QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1."));
+    QCOMPARE(textOf("Text1"), QStringLiteral("G81"));
+}
+
+void HoleMachiningWindowTest::openFillsText6AndSaveWritesText29()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString positions = folder.filePath(QStringLiteral("holes.txt"));
+    QFile file(positions);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("X1.Y1.\r\nx2.y2.");
+    file.close();
+
+    m_dialog->answer(positions);
+    click("Command15");
+    QCOMPARE(m_dialog->filter(), shared::kTavrelOpenFilter);
+    QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1.\r\nx2.y2.\r\n"));
+
+    type("Text1", "Text1 is not saved");
+    type("Text29", "o1\n");
+    const QString saved = folder.filePath(QStringLiteral("program.nc"));
+    m_dialog->answer(saved);
+    click("Command1");
+    QCOMPARE(m_dialog->filter(), shared::kSaveFilter);
+    QCOMPARE(m_dialog->defaultExt(), QStringLiteral("txt"));
+    QFile written(saved);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("O1\r\n\r\n"));
+    QVERIFY(m_boxes->shown().isEmpty());
+}
+
+void HoleMachiningWindowTest::helpItems_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("textHolds");
+    QTest::newRow("how to") << "mnuA"
+                            << "使用方法"
+                            << "「連結」";
+    QTest::newRow("version") << "mnuAbout"
+                             << "バ－ジョン情報" << QStringLiteral("Tavrel " NC_VERSION);
+}
+
+void HoleMachiningWindowTest::helpItems()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, title);
+    QFETCH(QString, textHolds);
+    type("Text6", "X1.Y1.");
+
+    m_window->findChild<QAction*>(item)->trigger();
+
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown()[0].style, 0);
+    QCOMPARE(m_boxes->shown()[0].title, title);
+    QVERIFY2(m_boxes->shown()[0].text.contains(textHolds),
+             qUtf8Printable(m_boxes->shown()[0].text));
+    QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1."));
+    QVERIFY(m_dialog->calls().isEmpty());
+}
+
+// Widening uncovers Text12 and Text11 at the former right edge; narrowing hides what lies beyond
+// the new edge. No control moves or grows.
+void HoleMachiningWindowTest::resizingMovesNothing()
+{
+    QWidget* client = m_window->centralWidget();
+    const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QList<QRect> places;
+    for (QWidget* c : controls)
+        places << c->geometry();
+    QVERIFY(control<QLineEdit>("Text12").visibleRegion().isEmpty());
+    QVERIFY(control<QLineEdit>("Text11").visibleRegion().isEmpty());
+
+    m_window->resize(m_window->width() + 40, m_window->height());
+    QTRY_COMPARE(client->width(), 832);
+    QVERIFY(!control<QLineEdit>("Text12").visibleRegion().isEmpty());
+    QVERIFY(!control<QLineEdit>("Text11").visibleRegion().isEmpty());
+
+    m_window->resize(400, 300);
+    QTRY_COMPARE(client->width(), 400);
+    QVERIFY(control<TextBox>("Text29").visibleRegion().isEmpty());
+
+    for (qsizetype i = 0; i < controls.size(); ++i)
+        QCOMPARE(controls[i]->geometry(), places[i]);
+}
+
+QTEST_MAIN(HoleMachiningWindowTest)
+#include "HoleMachiningWindowTest.moc"
