@@ -1,8 +1,8 @@
 #include "shared/KeyFilter.h"
 
+#include "shared/Cp932.h"
+
 #include <QByteArray>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <optional>
 
@@ -10,49 +10,46 @@ namespace shared {
 
 namespace {
 
-constexpr auto kCodePage = "windows-31j";
-
 QByteArray BytesOfCode(qint16 code)
 {
     const auto unit = static_cast<quint16>(code);
     if (unit <= 0xFF)
         return QByteArray(1, static_cast<char>(unit));
-    QByteArray bytes(2, Qt::Uninitialized);
-    bytes[0] = static_cast<char>(unit >> 8);
-    bytes[1] = static_cast<char>(unit & 0xFF);
-    return bytes;
+    const char bytes[] = {static_cast<char>(unit >> 8), static_cast<char>(unit & 0xFF)};
+    return QByteArray(bytes, 2);
 }
 
-// The code of one character, or nothing when the code page has no code for it.
+// The one character of a code, or nothing when the code is no character of the code page.
+std::optional<QString> CharacterOfCode(qint16 code)
+{
+    const QString character = DecodeCp932(BytesOfCode(code));
+    if (character.size() != 1 || character.front() == QChar(u'\uFFFD'))
+        return std::nullopt;
+    return character;
+}
+
 std::optional<qint16> CodeOfCharacter(QStringView character)
 {
-    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(character);
-    if (encoder.hasError() || bytes.isEmpty() || bytes.size() > 2)
+    const std::expected<QByteArray, UnencodableCharacter> bytes = EncodeCp932(character.toString());
+    if (!bytes || bytes->isEmpty() || bytes->size() > 2)
         return std::nullopt;
-    // A code reached through a best-fit mapping would insert another character.
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    const QString back = decoder.decode(bytes);
-    if (decoder.hasError() || back != character)
-        return std::nullopt;
-    const auto first = static_cast<quint8>(bytes[0]);
-    if (bytes.size() == 1)
+    const auto first = static_cast<quint8>(bytes->at(0));
+    if (bytes->size() == 1)
         return static_cast<qint16>(first);
-    return static_cast<qint16>((first << 8) | static_cast<quint8>(bytes[1]));
+    return static_cast<qint16>((first << 8) | static_cast<quint8>(bytes->at(1)));
 }
 
 } // namespace
 
 qint16 UpperCaseKey(qint16 code)
 {
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    const QString character = decoder.decode(BytesOfCode(code));
-    if (decoder.hasError() || character.isEmpty())
+    const std::optional<QString> character = CharacterOfCode(code);
+    if (!character)
         return code;
     // Unicode's default case mapping rather than the locale's: it is the mapping of the Japanese
     // systems the programs are made for, and a to z become A to Z under any locale (a Turkish
-    // locale would make i a dotted capital that has no code).
-    const QString upper = character.toUpper();
+    // locale would turn i into a dotted capital that has no code).
+    const QString upper = character->toUpper();
     const qsizetype firstLength = upper.front().isHighSurrogate() && upper.size() > 1 ? 2 : 1;
     return CodeOfCharacter(QStringView(upper).first(firstLength)).value_or(code);
 }
@@ -62,9 +59,8 @@ QChar UpperCaseTyped(QChar typed)
     const std::optional<qint16> code = CodeOfCharacter(QStringView(&typed, 1));
     if (!code)
         return typed;
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    const QString upper = decoder.decode(BytesOfCode(UpperCaseKey(*code)));
-    return upper.size() == 1 ? upper.front() : typed;
+    const std::optional<QString> upper = CharacterOfCode(UpperCaseKey(*code));
+    return upper ? upper->front() : typed;
 }
 
 } // namespace shared

@@ -1,19 +1,18 @@
 #include "shared/TextFiles.h"
 
+#include "shared/Cp932.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace shared {
 
 namespace {
 
-constexpr auto kCodePage = "windows-31j";
 constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
-constexpr char16_t kReplacement = u'\uFFFD';
 
 QString NativePath(const QString& path)
 {
@@ -39,9 +38,9 @@ QString ReadReason(const QFile& file)
     return QStringLiteral("%1(%2)").arg(reason, file.errorString());
 }
 
-QString WriteReason(const QFileDevice& file, const QString& target)
+QString WriteReason(const QFileDevice& file, const QString& path)
 {
-    const QFileInfo info(target);
+    const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
     QString reason;
     if (file.error() == QFileDevice::ResourceError)
@@ -68,51 +67,21 @@ FileError WriteError(const QString& path, const QString& reason, bool existed)
     return {message};
 }
 
-// The name QSaveFile must replace so that a symbolic link keeps pointing at the file it named:
-// the link's final target, also when that target does not exist yet.
-QString ReplacedFile(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.isSymLink())
-        return path;
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
-
-qsizetype LineOf(const QString& text, qsizetype index)
-{
-    qsizetype line = 1;
-    for (qsizetype i = 0; i < index; ++i) {
-        if (text[i] == u'\r' && !(i + 1 < index && text[i + 1] == u'\n'))
-            ++line;
-        else if (text[i] == u'\n')
-            ++line;
-    }
-    return line;
-}
-
-char32_t CodePointAt(const QString& text, qsizetype index)
-{
-    const QChar c = text[index];
-    if (c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
-        return QChar::surrogateToUcs4(c, text[index + 1]);
-    return c.unicode();
-}
-
 } // namespace
 
 QString CoordinateTextFromBytes(QByteArrayView bytes)
 {
-    const bool utf8 = bytes.startsWith(kUtf8Bom);
-    if (utf8)
-        bytes = bytes.sliced(kUtf8Bom.size());
-    // Stateless, so that a lead byte at the very end becomes U+FFFD instead of vanishing; a
-    // further byte-order mark after the first is text.
-    const QStringConverter::Flags flags =
-        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
-    QStringDecoder decoder =
-        utf8 ? QStringDecoder(QStringConverter::Utf8, flags) : QStringDecoder(kCodePage, flags);
-    QString decoded = decoder.decode(bytes);
+    QString decoded;
+    if (bytes.startsWith(kUtf8Bom)) {
+        // Stateless, so that a sequence cut off at the end becomes U+FFFD instead of vanishing;
+        // a second byte-order mark is text.
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
+        decoded = decoder.decode(bytes.sliced(kUtf8Bom.size()));
+    } else {
+        decoded = DecodeCp932(bytes);
+    }
 
     // A line ends at CR or CR LF; every line gets CR LF. CR and LF are never trail bytes in the
     // code page, so the line ends can be found in the decoded text. Most files end their lines
@@ -162,32 +131,6 @@ std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
     return CoordinateTextFromBytes(bytes);
 }
 
-std::expected<QByteArray, UnencodableCharacter> EncodeCp932(const QString& text)
-{
-    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    // The encoder writes a substitute (or a best-fit look-alike) for a character without a code
-    // and does not always say so; decoding again finds every such character. U+FFFD is never
-    // written: it stands for bytes that were lost when a file was read.
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    const QString back = decoder.decode(bytes);
-    qsizetype bad = text.indexOf(QChar(kReplacement));
-    if (encoder.hasError() || decoder.hasError() || back != text) {
-        const qsizetype common = std::min(back.size(), text.size());
-        qsizetype first = 0;
-        while (first < common && back[first] == text[first])
-            ++first;
-        if (first < text.size() && (bad < 0 || first < bad))
-            bad = first;
-    }
-    if (bad < 0)
-        return bytes;
-    // A low surrogate that differs belongs to the pair before it.
-    if (bad > 0 && text[bad].isLowSurrogate() && text[bad - 1].isHighSurrogate())
-        --bad;
-    return std::unexpected(UnencodableCharacter{CodePointAt(text, bad), LineOf(text, bad)});
-}
-
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText)
 {
     std::expected<QByteArray, UnencodableCharacter> bytes = EncodeCp932(boxText);
@@ -206,21 +149,21 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
     }
     bytes->append("\r\n");
 
-    const QString target = ReplacedFile(path);
-    const bool existed = QFileInfo::exists(target);
-    QSaveFile file(target);
+    // QSaveFile replaces the target of a symbolic link and keeps the permissions of the file.
+    const bool existed = QFileInfo::exists(path);
+    QSaveFile file(path);
     // Unbuffered, so that a full disk shows in write() and not in a final flush whose failure
     // commit() may not report.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return std::unexpected(WriteError(path, WriteReason(file, target), existed));
+        return std::unexpected(WriteError(path, WriteReason(file, path), existed));
     const qint64 written = file.write(*bytes);
     if (written != bytes->size() || file.error() != QFileDevice::NoError) {
-        const QString reason = WriteReason(file, target);
+        const QString reason = WriteReason(file, path);
         file.cancelWriting();
         return std::unexpected(WriteError(path, reason, existed));
     }
     if (!file.commit())
-        return std::unexpected(WriteError(path, WriteReason(file, target), existed));
+        return std::unexpected(WriteError(path, WriteReason(file, path), existed));
     return {};
 }
 

@@ -28,13 +28,4 @@ QString CoordinateTextFromBytes(QByteArrayView bytes);
 // when a character has no code in the code page; an existing file stays whole on any failure.
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText);
 
-// The first character of a text that code page 932 cannot encode.
-struct UnencodableCharacter {
-    char32_t codePoint;
-    qsizetype line; // 1-based; lines end at CR LF, CR or LF
-};
-
-// The text in code page 932, or the first character that has no code there. Stateless.
-std::expected<QByteArray, UnencodableCharacter> EncodeCp932(const QString& text);
-
 } // namespace shared

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <expected>
+
+// Code page 932 (Microsoft's Shift_JIS, windows-31j), the code page of the programs' files and
+// key codes. Stateless; every call uses converters of its own.
+namespace shared {
+
+// Bytes that are no character of the code page (a lone lead byte, one at the very end, an
+// undefined byte) become U+FFFD. "\x8C\x8A" -> "穴", "\x81\x7C" -> "－" (U+FF0D), "A\x82" ->
+// "A\uFFFD".
+QString DecodeCp932(QByteArrayView bytes);
+
+// The first character of a text that the code page cannot encode.
+struct UnencodableCharacter {
+    char32_t codePoint;
+    qsizetype line; // 1-based; a line ends at CR LF, CR or LF, as the box shows it
+};
+
+// The text in the code page, or its first character without a code: U+FFFD, which stands for
+// bytes lost when a file was read, is one of them. "穴" -> "\x8C\x8A", "€" -> U+20AC on line 1.
+std::expected<QByteArray, UnencodableCharacter> EncodeCp932(const QString& text);
+
+} // namespace shared
