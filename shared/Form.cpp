@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRect>
 
+#include <algorithm>
 #include <limits>
 
 namespace shared {
@@ -44,6 +46,23 @@ QLabel* CreateLabel(const ControlDesign& design, QWidget* client)
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     SetColour(*label, QPalette::WindowText, design.fore);
     return label;
+}
+
+// The substitutes of ＭＳ Ｐゴシック run a little wider: "簡易BOX" would lose "BOX" to a second
+// line that its box cannot show. A caption that needs more lines than its box holds is narrowed, a
+// percent at a time, until it fits as it did with the designed font.
+void FitCaption(QLabel& label)
+{
+    const auto lines = [&label] {
+        return qRound(label.heightForWidth(label.width()) /
+                      QFontMetricsF(label.font()).lineSpacing());
+    };
+    const int fit = std::max(1, qRound(label.height() / QFontMetricsF(label.font()).lineSpacing()));
+    QFont font = label.font();
+    for (int stretch = 99; lines() > fit && stretch >= 90; --stretch) {
+        font.setStretch(stretch);
+        label.setFont(font);
+    }
 }
 
 QLineEdit* CreateTextBox(const ControlDesign& design, QWidget* client)
@@ -207,6 +226,8 @@ void Form::createControls()
         control->setGeometry(TwipsToPixels(design.place));
         if (design.kind != ControlKind::MultiLineTextBox)
             control->setFont(DesignedFont(design.font));
+        if (auto* label = qobject_cast<QLabel*>(control))
+            FitCaption(*label);
     }
     for (const ControlDesign& design : m_design.controls) {
         if (design.kind == ControlKind::Label)

@@ -366,7 +366,8 @@ void HoleMachiningWindowTest::layout()
     }
 }
 
-// A label draws only its text, wrapped in its box; the control it overlaps lies above it.
+// A label draws only its text, wrapped in its box and all of it shown; the control it overlaps
+// lies above it.
 void HoleMachiningWindowTest::labelsAreTransparentAndCovered()
 {
     QWidget* client = m_window->centralWidget();
@@ -379,6 +380,9 @@ void HoleMachiningWindowTest::labelsAreTransparentAndCovered()
         QCOMPARE(alone.toImage().pixelColor(label->width() - 1, label->height() - 1),
                  QColor(Qt::magenta));
         QVERIFY2(label->wordWrap(), qUtf8Printable(label->objectName()));
+        // Every line of the caption shows (a descender's last pixel row aside).
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1,
+                 qUtf8Printable(label->objectName()));
         QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
