@@ -149,14 +149,25 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
     }
     bytes->append("\r\n");
 
-    // QSaveFile replaces the target of a symbolic link and keeps the permissions of the file.
-    const bool existed = QFileInfo::exists(path);
+    // QSaveFile replaces the target of a symbolic link and keeps the permissions of the file, but
+    // it would also replace a file that is write-protected.
+    const QFileInfo info(path);
+    const bool existed = info.exists();
     QSaveFile file(path);
+    if (existed && !info.isDir() && !info.isWritable())
+        return std::unexpected(
+            WriteError(path, QStringLiteral("ファイルに書き込む権限がありません。"), existed));
     // Unbuffered, so that a full disk shows in write() and not in a final flush whose failure
-    // commit() may not report.
+    // commit() may not report. A short write is retried, so that its cause is reported.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return std::unexpected(WriteError(path, WriteReason(file, path), existed));
-    const qint64 written = file.write(*bytes);
+    qint64 written = 0;
+    while (written < bytes->size()) {
+        const qint64 step = file.write(bytes->constData() + written, bytes->size() - written);
+        if (step <= 0)
+            break;
+        written += step;
+    }
     if (written != bytes->size() || file.error() != QFileDevice::NoError) {
         const QString reason = WriteReason(file, path);
         file.cancelWriting();

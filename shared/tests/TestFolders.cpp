@@ -1,0 +1,78 @@
+#include "TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace shared::tests {
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+} // namespace
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write the test file %s", qPrintable(path));
+}
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArrayLiteral("(cannot be read)");
+    return file.readAll();
+}
+
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                  QDir::NoDotAndDotDot);
+}
+
+AsUnprivilegedUser::AsUnprivilegedUser()
+{
+    // The real user changes too, since access() checks it; the saved one stays root for the way
+    // back.
+    if (::geteuid() == 0)
+        m_switched = ::setresuid(kNobody, kNobody, 0) == 0;
+}
+
+AsUnprivilegedUser::~AsUnprivilegedUser()
+{
+    if (m_switched && ::setresuid(0, 0, 0) != 0)
+        qFatal("cannot become root again");
+}
+
+bool AsUnprivilegedUser::active() const
+{
+    return ::geteuid() != 0;
+}
+
+SmallFilesystem::SmallFilesystem(const QString& folder, int kilobytes)
+    : m_folder(QFile::encodeName(folder))
+{
+    if (::geteuid() != 0) {
+        m_error = QStringLiteral("mounting a small tmpfs needs root");
+        return;
+    }
+    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+    if (::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) != 0)
+        m_error = QStringLiteral("cannot mount a tmpfs: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+SmallFilesystem::~SmallFilesystem()
+{
+    if (m_error.isEmpty())
+        ::umount2(m_folder.constData(), MNT_DETACH);
+}
+
+} // namespace shared::tests

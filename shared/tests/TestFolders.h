@@ -1,0 +1,56 @@
+#pragma once
+
+#include "shared/TextFiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Real files and folders for the file tests, and the two things that root needs to be stopped
+// like an operator: a user without privileges and a small filesystem.
+namespace shared::tests {
+
+// The message of a failed result, for QVERIFY2, which evaluates it also when the result is fine.
+template <class T> QByteArray ErrorOf(const std::expected<T, FileError>& result)
+{
+    return result ? QByteArray("(no error)") : result.error().message.toLocal8Bit();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes);
+QByteArray ReadBytes(const QString& path);
+
+// The names in a folder, so that a test sees left-over temporary files.
+QStringList Entries(const QString& folder);
+
+// While it lives, the process acts as the user "nobody" when it runs as root, so that permission
+// bits stop it. active() is false when root cannot change its user.
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser();
+    ~AsUnprivilegedUser();
+    AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
+    AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+
+    bool active() const;
+
+private:
+    bool m_switched = false;
+};
+
+// A tmpfs of the given size mounted on a folder while it lives (root only). error() says why it
+// could not be mounted, empty when it is.
+class SmallFilesystem {
+public:
+    SmallFilesystem(const QString& folder, int kilobytes);
+    ~SmallFilesystem();
+    SmallFilesystem(const SmallFilesystem&) = delete;
+    SmallFilesystem& operator=(const SmallFilesystem&) = delete;
+
+    QString error() const { return m_error; }
+
+private:
+    QByteArray m_folder;
+    QString m_error;
+};
+
+} // namespace shared::tests
