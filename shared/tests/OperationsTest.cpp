@@ -1,0 +1,160 @@
+#include "shared/Operations.h"
+
+#include "shared/TextBox.h"
+#include "shared/testing/ScriptedModal.h"
+
+#include "TestFolders.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace shared;
+using namespace shared::testing;
+using namespace shared::tests;
+using CallKind = ScriptedFileDialog::CallKind;
+
+namespace {
+
+// The pointer at each moment the box is set.
+class RecordingTextBox : public TextBox {
+public:
+    void setText(const QString& text) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorsWhileSet.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        TextBox::setText(text);
+    }
+    QList<Qt::CursorShape> cursorsWhileSet;
+};
+
+} // namespace
+
+class OperationsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+
+    void loadReplacesTheBoxUnderTheHourglass_data();
+    void loadReplacesTheBoxUnderTheHourglass();
+    void loadCancelledChangesNothing();
+    void loadFailureShowsAMessageAndKeepsTheBox();
+    void saveWritesTheTextAndOneCrLf();
+    void saveCancelledWritesNothing();
+    void saveFailureShowsAMessageAndKeepsTheFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<RecordingTextBox> m_box;
+    std::unique_ptr<ScriptedFileDialog> m_dialog;
+    std::unique_ptr<ScriptedMessageBoxes> m_boxes;
+};
+
+void OperationsTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_box = std::make_unique<RecordingTextBox>();
+    m_box->setText(u"typed by hand"_qs);
+    m_box->cursorsWhileSet.clear();
+    m_dialog = std::make_unique<ScriptedFileDialog>();
+    m_boxes = std::make_unique<ScriptedMessageBoxes>();
+}
+
+void OperationsTest::loadReplacesTheBoxUnderTheHourglass_data()
+{
+    QTest::addColumn<QString>("filter");
+
+    QTest::newRow("Tavrel") << kTavrelOpenFilter;
+    QTest::newRow("Quonix") << kQuonixOpenFilter;
+}
+
+void OperationsTest::loadReplacesTheBoxUnderTheHourglass()
+{
+    QFETCH(QString, filter);
+    const QString file = m_dir->filePath(u"list.txt"_qs);
+    WriteBytes(file, "x1.y1.\r\nX2.Y2.");
+    m_dialog->answer(file);
+
+    LoadCoordinateList(*m_dialog, *m_boxes, *m_box, filter);
+
+    QCOMPARE(m_box->text(), u"x1.y1.\r\nX2.Y2.\r\n"_qs);
+    QCOMPARE(m_box->cursorsWhileSet, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(m_dialog->calls().size(), 2);
+    QCOMPARE(m_dialog->calls()[0].kind, CallKind::SetFilter);
+    QCOMPARE(m_dialog->calls()[0].value, filter);
+    QCOMPARE(m_dialog->calls()[1].kind, CallKind::ShowOpen);
+    QVERIFY(m_boxes->shown().isEmpty());
+}
+
+void OperationsTest::loadCancelledChangesNothing()
+{
+    m_dialog->cancel();
+    LoadCoordinateList(*m_dialog, *m_boxes, *m_box, kTavrelOpenFilter);
+    QCOMPARE(m_box->text(), u"typed by hand"_qs);
+    QVERIFY(m_box->cursorsWhileSet.isEmpty());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(m_boxes->shown().isEmpty());
+}
+
+void OperationsTest::loadFailureShowsAMessageAndKeepsTheBox()
+{
+    const QString file = m_dir->filePath(u"missing.txt"_qs);
+    m_dialog->answer(file);
+    bool pointerRestoredWhileShown = false;
+    m_boxes->whileShown = [&](const ScriptedMessageBoxes::Shown&) {
+        pointerRestoredWhileShown = QGuiApplication::overrideCursor() == nullptr;
+    };
+
+    LoadCoordinateList(*m_dialog, *m_boxes, *m_box, kQuonixOpenFilter);
+
+    QCOMPARE(m_box->text(), u"typed by hand"_qs);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    const ScriptedMessageBoxes::Shown shown = m_boxes->shown().constFirst();
+    QCOMPARE(shown.style, 16);
+    QCOMPARE(shown.title, QString());
+    QVERIFY2(shown.text.contains(QDir::toNativeSeparators(file)), qPrintable(shown.text));
+    QVERIFY(pointerRestoredWhileShown);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void OperationsTest::saveWritesTheTextAndOneCrLf()
+{
+    const QString file = m_dir->filePath(u"prog.txt"_qs);
+    m_dialog->answer(file);
+
+    SaveProgramText(*m_dialog, *m_boxes, u"O1\r\nM30"_qs);
+
+    QCOMPARE(ReadBytes(file), QByteArray("O1\r\nM30\r\n"));
+    QCOMPARE(m_dialog->filter(), kSaveFilter);
+    QCOMPARE(m_dialog->defaultExt(), u"txt"_qs);
+    QCOMPARE(m_dialog->calls().constLast().kind, CallKind::ShowSave);
+    QVERIFY(m_boxes->shown().isEmpty());
+}
+
+void OperationsTest::saveCancelledWritesNothing()
+{
+    m_dialog->cancel();
+    SaveProgramText(*m_dialog, *m_boxes, u"O1\r\nM30"_qs);
+    QVERIFY(Entries(m_dir->path()).isEmpty());
+    QVERIFY(m_boxes->shown().isEmpty());
+}
+
+void OperationsTest::saveFailureShowsAMessageAndKeepsTheFile()
+{
+    const QString file = m_dir->filePath(u"prog.txt"_qs);
+    WriteBytes(file, "OLD\r\n");
+    m_dialog->answer(file);
+
+    SaveProgramText(*m_dialog, *m_boxes, u"(€)\r\nM30"_qs);
+
+    QCOMPARE(ReadBytes(file), QByteArray("OLD\r\n"));
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().constFirst().style, 16);
+    QVERIFY(m_boxes->shown().constFirst().text.contains(u"U+20AC"_qs));
+}
+
+QTEST_MAIN(OperationsTest)
+#include "OperationsTest.moc"

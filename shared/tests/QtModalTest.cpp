@@ -1,0 +1,256 @@
+#include "shared/QtModal.h"
+#include "shared/Operations.h"
+#include "shared/Translations.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace shared;
+
+// The real Qt dialogs, shown and driven as the operator would.
+class QtModalTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void filterListShowsTheDescriptions_data();
+    void filterListShowsTheDescriptions();
+    void openReturnsTheConfirmedFile();
+    void saveAddsTheDefaultExtension();
+    void saveOverAnExistingFileAsksNothing();
+    void cancelAfterAConfirmedUseReturnsNothing();
+    void defaultExtensionStaysForOpening();
+    void dialogSpeaksJapanese();
+    void messageBoxStyles_data();
+    void messageBoxStyles();
+
+private:
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<QWidget> m_window;
+};
+
+namespace {
+
+// Runs `act` on the first modal widget of type T that shows up, from inside its exec().
+template <class T> void WhenShown(std::function<void(T*)> act)
+{
+    auto* poll = new QTimer;
+    auto* elapsed = new QElapsedTimer;
+    elapsed->start();
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            poll->stop();
+            act(widget);
+        } else if (elapsed->elapsed() > 10000) {
+            poll->stop();
+            QTest::qFail("the dialog did not show", __FILE__, __LINE__);
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+        } else {
+            return;
+        }
+        poll->deleteLater();
+        delete elapsed;
+    });
+    poll->start(20);
+}
+
+void TypeNameAndAccept(const QString& name)
+{
+    WhenShown<QFileDialog>([name](QFileDialog* dialog) {
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(edit);
+        edit->setText(name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+void QtModalTest::initTestCase()
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("ModalTest"));
+    InstallJapaneseTranslations(*QCoreApplication::instance());
+}
+
+void QtModalTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_window = std::make_unique<QWidget>();
+    m_window->show();
+}
+
+void QtModalTest::filterListShowsTheDescriptions_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("descriptions");
+    QTest::addColumn<QStringList>("nameFilters");
+
+    QTest::newRow("Tavrel open") << kTavrelOpenFilter
+                                 << QStringList{u"すべてのファイル(*.*)"_qs, u"*.txt"_qs,
+                                                u"*.dnc"_qs, u"*.nc"_qs, u"*.csv"_qs}
+                                 << QStringList{u"すべてのファイル(*.*) (*)"_qs,
+                                                u"*.txt (*.txt)"_qs, u"*.dnc (*.dnc)"_qs,
+                                                u"*.nc (*.nc)"_qs, u"*.csv (*.csv)"_qs};
+    QTest::newRow("Quonix open") << kQuonixOpenFilter
+                                 << QStringList{u"すべてのファイル(*.*)"_qs, u"*.dnc"_qs,
+                                                u"*.txt"_qs, u"*.csv"_qs}
+                                 << QStringList{u"すべてのファイル(*.*) (*)"_qs,
+                                                u"*.dnc (*.dnc)"_qs, u"*.txt (*.txt)"_qs,
+                                                u"*.csv (*.csv)"_qs};
+    QTest::newRow("save") << kSaveFilter
+                          << QStringList{u"テキストファイル(*.txt)"_qs, u"*.dnc"_qs, u"*.nc"_qs}
+                          << QStringList{u"テキストファイル(*.txt) (*.txt)"_qs, u"*.dnc (*.dnc)"_qs,
+                                         u"*.nc (*.nc)"_qs};
+}
+
+void QtModalTest::filterListShowsTheDescriptions()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, descriptions);
+    QFETCH(QStringList, nameFilters);
+    QtFileDialog dialog(m_window.get());
+    dialog.setFilter(filter);
+    QCOMPARE(dialog.dialog()->nameFilters(), nameFilters);
+    auto* types = dialog.dialog()->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(types);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown.append(types->itemText(i));
+    QCOMPARE(shown, descriptions);
+}
+
+void QtModalTest::openReturnsTheConfirmedFile()
+{
+    QFile file(path(u"README"_qs)); // no extension: "すべてのファイル(*.*)" lists it
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtFileDialog dialog(m_window.get());
+    dialog.setFilter(kTavrelOpenFilter);
+    dialog.dialog()->setDirectory(m_dir->path());
+    TypeNameAndAccept(u"README"_qs);
+    QCOMPARE(dialog.showOpen(), path(u"README"_qs));
+}
+
+void QtModalTest::saveAddsTheDefaultExtension()
+{
+    QtFileDialog dialog(m_window.get());
+    dialog.setFilter(kSaveFilter);
+    dialog.setDefaultExt(u"txt"_qs);
+    dialog.dialog()->setDirectory(m_dir->path());
+    TypeNameAndAccept(u"prog"_qs);
+    QCOMPARE(dialog.showSave(), path(u"prog.txt"_qs));
+}
+
+void QtModalTest::saveOverAnExistingFileAsksNothing()
+{
+    QFile file(path(u"prog.txt"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtFileDialog dialog(m_window.get());
+    dialog.setFilter(kSaveFilter);
+    dialog.dialog()->setDirectory(m_dir->path());
+    TypeNameAndAccept(u"prog.txt"_qs);
+    // A question would be a modal message box over the dialog, and showSave would not return.
+    QCOMPARE(dialog.showSave(), path(u"prog.txt"_qs));
+}
+
+void QtModalTest::cancelAfterAConfirmedUseReturnsNothing()
+{
+    QtFileDialog dialog(m_window.get());
+    dialog.setFilter(kSaveFilter);
+    dialog.dialog()->setDirectory(m_dir->path());
+    TypeNameAndAccept(u"first.txt"_qs);
+    QCOMPARE(dialog.showSave(), path(u"first.txt"_qs));
+    WhenShown<QFileDialog>([](QFileDialog* shown) { shown->reject(); });
+    QCOMPARE(dialog.showSave(), QString());
+}
+
+void QtModalTest::defaultExtensionStaysForOpening()
+{
+    QtFileDialog dialog(m_window.get());
+    dialog.setFilter(kSaveFilter);
+    dialog.setDefaultExt(u"txt"_qs);
+    dialog.dialog()->setDirectory(m_dir->path());
+    TypeNameAndAccept(u"prog"_qs);
+    QCOMPARE(dialog.showSave(), path(u"prog.txt"_qs));
+    QFile file(path(u"prog.txt"_qs));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    dialog.setFilter(kQuonixOpenFilter);
+    TypeNameAndAccept(u"prog"_qs);
+    QCOMPARE(dialog.showOpen(), path(u"prog.txt"_qs));
+}
+
+void QtModalTest::dialogSpeaksJapanese()
+{
+    QtFileDialog dialog(m_window.get());
+    QString acceptText;
+    WhenShown<QFileDialog>([&](QFileDialog* shown) {
+        const auto* buttons = shown->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        if (buttons && !buttons->buttons().isEmpty())
+            acceptText = buttons->buttons().constFirst()->text();
+        shown->reject();
+    });
+    dialog.showOpen();
+    QCOMPARE(acceptText, QCoreApplication::translate("QFileDialog", "&Open"));
+    QVERIFY2(acceptText != u"&Open"_qs, qPrintable(acceptText));
+}
+
+void QtModalTest::messageBoxStyles_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("shownTitle");
+
+    QTest::newRow("0 without a title")
+        << 0 << QString() << int(QMessageBox::NoIcon) << u"ModalTest"_qs;
+    QTest::newRow("16 without a title")
+        << 16 << QString() << int(QMessageBox::Critical) << u"ModalTest"_qs;
+    QTest::newRow("0 with a title") << 0 << u"連結"_qs << int(QMessageBox::NoIcon) << u"連結"_qs;
+}
+
+void QtModalTest::messageBoxStyles()
+{
+    QFETCH(int, style);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    QFETCH(QString, shownTitle);
+    QtMessageBoxes boxes(m_window.get());
+    QMessageBox::Icon shownIcon = QMessageBox::Question;
+    QString shownText;
+    QString windowTitle;
+    qsizetype buttonCount = 0;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        shownIcon = box->icon();
+        shownText = box->text();
+        windowTitle = box->windowTitle();
+        buttonCount = box->buttons().size();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.show(u"ファイル「<a&b>.txt」\n理由"_qs, style, title);
+    QCOMPARE(int(shownIcon), icon);
+    QCOMPARE(windowTitle, shownTitle);
+    QCOMPARE(shownText, u"ファイル「<a&b>.txt」\n理由"_qs);
+    QCOMPARE(buttonCount, 1);
+}
+
+QTEST_MAIN(QtModalTest)
+#include "QtModalTest.moc"
