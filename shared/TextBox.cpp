@@ -5,8 +5,13 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+
+#include <memory>
 
 namespace shared {
 
@@ -34,6 +39,25 @@ TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+    removeEditorCommands();
+}
+
+// Keys of a code editor that a plain text box does not have: changing the case of a selection
+// would undo the upper-case filter, and a duplicated, moved or cut line changes the program
+// at a single stroke.
+void TextBox::removeEditorCommands()
+{
+    for (const QsciCommand::Command command :
+         {QsciCommand::SelectionLowerCase, QsciCommand::SelectionUpperCase, QsciCommand::LineDelete,
+          QsciCommand::LineCut, QsciCommand::LineCopy, QsciCommand::LineTranspose,
+          QsciCommand::LineDuplicate, QsciCommand::SelectionDuplicate,
+          QsciCommand::MoveSelectedLinesUp, QsciCommand::MoveSelectedLinesDown,
+          QsciCommand::ReverseLines}) {
+        if (QsciCommand* found = standardCommands()->find(command)) {
+            found->setKey(0);
+            found->setAlternateKey(0);
+        }
+    }
 }
 
 QString TextBox::text() const
@@ -112,6 +136,20 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event)
     filtered.setCommitString(upper, event->replacementStart(), event->replacementLength());
     QsciScintilla::inputMethodEvent(&filtered);
     event->setAccepted(filtered.isAccepted());
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    // QScintilla brings no Japanese texts; Qt's own text edit has the same entries, and
+    // qtbase_ja translates those.
+    const std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    for (QAction* action : menu->actions()) {
+        if (!action->isSeparator())
+            action->setText(
+                QCoreApplication::translate("QWidgetTextControl", action->text().toUtf8()));
+    }
+    menu->exec(event->globalPos());
+    event->accept();
 }
 
 bool TextBox::focusNextPrevChild(bool next)

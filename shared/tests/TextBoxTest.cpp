@@ -1,11 +1,15 @@
 #include "shared/TextBox.h"
 
+#include "shared/Translations.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using shared::TextBox;
@@ -15,6 +19,7 @@ using shared::TextBox;
 class TextBoxTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -33,6 +38,10 @@ private slots:
     void setTextCannotBeUndone();
     void everyLineEndBreaksTheLine();
     void onlyTheVerticalScrollBarShows();
+    void longLinesWrapAtTheBoxWidth();
+    void editorCommandsChangeNothing_data();
+    void editorCommandsChangeNothing();
+    void contextMenuIsJapanese();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -56,6 +65,11 @@ void Type(QWidget* widget, const QString& keys)
 }
 
 } // namespace
+
+void TextBoxTest::initTestCase()
+{
+    shared::InstallJapaneseTranslations(*QCoreApplication::instance());
+}
 
 void TextBoxTest::init()
 {
@@ -234,6 +248,57 @@ void TextBoxTest::onlyTheVerticalScrollBarShows()
     QTest::qWait(50);
     QVERIFY(m_box->verticalScrollBar()->isVisible());
     QVERIFY(!m_box->horizontalScrollBar()->isVisible());
+}
+
+void TextBoxTest::longLinesWrapAtTheBoxWidth()
+{
+    m_box->setText(QString(2000, u'X') + u"\r\nX1."_qs);
+    QTRY_VERIFY(m_box->SendScintilla(TextBox::SCI_WRAPCOUNT, 0UL) > 10);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_WRAPCOUNT, 1UL), 1);
+}
+
+void TextBoxTest::editorCommandsChangeNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    const int control = Qt::ControlModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("Ctrl+U, lower case") << int(Qt::Key_U) << control;
+    QTest::newRow("Ctrl+Shift+U, upper case") << int(Qt::Key_U) << (control | shift);
+    QTest::newRow("Ctrl+D, duplicate") << int(Qt::Key_D) << control;
+    QTest::newRow("Ctrl+L, cut line") << int(Qt::Key_L) << control;
+    QTest::newRow("Ctrl+Shift+L, delete line") << int(Qt::Key_L) << (control | shift);
+    QTest::newRow("Ctrl+T, transpose lines") << int(Qt::Key_T) << control;
+}
+
+void TextBoxTest::editorCommandsChangeNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_box->setText(u"G90\r\nx1.\r\nM30"_qs);
+    m_box->setSelection(1, 0, 1, 3);
+    QTest::keyClick(m_box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_box->text(), u"G90\r\nx1.\r\nM30"_qs);
+}
+
+void TextBoxTest::contextMenuIsJapanese()
+{
+    QStringList entries;
+    QTimer::singleShot(100, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions()) {
+                if (!action->isSeparator())
+                    entries.append(action->text());
+            }
+            menu->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            m_box->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(m_box->viewport(), &event);
+    QVERIFY(entries.contains(QCoreApplication::translate("QWidgetTextControl", "&Paste")));
+    QVERIFY2(!entries.contains(u"&Paste"_qs), qPrintable(entries.join(u", ")));
 }
 
 QTEST_MAIN(TextBoxTest)
