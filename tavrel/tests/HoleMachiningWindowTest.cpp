@@ -149,6 +149,8 @@ private slots:
     void grayedCheckLeavesSecondBlockOut();
     void comboFieldsKeepTypedText_data();
     void comboFieldsKeepTypedText();
+    void longTextsAreKept_data();
+    void longTextsAreKept();
     void upperCaseTyping_data();
     void upperCaseTyping();
     void clearButtonsEmptyOnlyTheirBox();
@@ -621,6 +623,32 @@ void HoleMachiningWindowTest::comboFieldsKeepTypedText()
 
     click("Command6");
     QVERIFY2(textOf("Text1").contains(inProgram), qUtf8Printable(Visible(textOf("Text1"))));
+}
+
+void HoleMachiningWindowTest::longTextsAreKept_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("one-line box Text12, the lead text") << "Text12";
+    QTest::newRow("combo field Combo12, the safe height") << "Combo12";
+}
+
+// Qt's one-line fields stop at 32767 characters unless told otherwise; the boxes take any length.
+void HoleMachiningWindowTest::longTextsAreKept()
+{
+    QFETCH(QString, name);
+    QWidget& widget = control<QWidget>(name);
+    auto* field = qobject_cast<QLineEdit*>(&widget);
+    if (auto* combo = qobject_cast<QComboBox*>(&widget))
+        field = combo->lineEdit();
+    QVERIFY(field);
+    const QString pasted(40'000, u'9');
+    field->clear();
+    field->insert(pasted);
+    QCOMPARE(textOf(name).size(), pasted.size());
+
+    type("Text13", "-10");
+    click("Command6");
+    QVERIFY(textOf("Text1").contains(pasted));
 }
 
 void HoleMachiningWindowTest::upperCaseTyping_data()
