@@ -42,6 +42,7 @@ private slots:
     void editorCommandsChangeNothing_data();
     void editorCommandsChangeNothing();
     void contextMenuIsJapanese();
+    void colorsPaintTheText();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -299,6 +300,30 @@ void TextBoxTest::contextMenuIsJapanese()
     QApplication::sendEvent(m_box->viewport(), &event);
     QVERIFY(entries.contains(QCoreApplication::translate("QWidgetTextControl", "&Paste")));
     QVERIFY2(!entries.contains(u"&Paste"_qs), qPrintable(entries.join(u", ")));
+}
+
+void TextBoxTest::colorsPaintTheText()
+{
+    const QColor back(0x80, 0x40, 0x40);
+    const QColor fore(0xFF, 0xFF, 0xFF);
+    m_box->setColors(back, fore);
+    QFont font = m_box->font();
+    font.setPointSize(20);
+    m_box->setBoxFont(font);
+    m_box->setText(u"XXXXXXXX\r\nXXXXXXXX"_qs);
+    const QImage image = m_box->viewport()->grab().toImage();
+    int backPixels = 0;
+    int forePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            backPixels += pixel == back;
+            forePixels += pixel == fore;
+        }
+    }
+    QVERIFY2(backPixels > image.width() * image.height() / 2,
+             qPrintable(QString::number(backPixels)));
+    QVERIFY2(forePixels > 100, qPrintable(QString::number(forePixels)));
 }
 
 QTEST_MAIN(TextBoxTest)
