@@ -19,6 +19,7 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -158,6 +159,7 @@ private slots:
     void helpItems_data();
     void helpItems();
     void resizingMovesNothing();
+    void closingEndsWithoutAQuestion();
 
 private:
     template <class Control> Control& control(const QString& name) const
@@ -775,6 +777,22 @@ void HoleMachiningWindowTest::resizingMovesNothing()
 
     for (qsizetype i = 0; i < controls.size(); ++i)
         QCOMPARE(controls[i]->geometry(), places[i]);
+}
+
+// Closing the window with unsaved text ends the program's event loop at once, asking nothing.
+void HoleMachiningWindowTest::closingEndsWithoutAQuestion()
+{
+    type("Text29", "o1\nunsaved");
+    QTimer::singleShot(0, m_window.get(), [this] { m_window->close(); });
+    QTimer hung;
+    hung.setSingleShot(true);
+    connect(&hung, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
+    hung.start(10'000);
+
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(m_dialog->calls().isEmpty());
 }
 
 QTEST_MAIN(HoleMachiningWindowTest)
