@@ -1,0 +1,160 @@
+#include "shared/testing/DesignCheck.h"
+
+#include "shared/TextBox.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QPushButton>
+#include <QTest>
+
+namespace shared::testing {
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+void CheckColours(QWidget& widget, const DesignRow& row)
+{
+    const QImage picture = widget.grab().toImage();
+    const QPalette palette = widget.palette();
+    if (auto* box = qobject_cast<TextBox*>(&widget)) {
+        QVERIFY(row.back && row.fore);
+        QCOMPARE(box->paper(), QColor(*row.back));
+        QCOMPARE(box->color(), QColor(*row.fore));
+        QCOMPARE(picture.pixelColor(widget.width() / 2, widget.height() / 2), box->paper());
+    } else if (qobject_cast<QPushButton*>(&widget)) {
+        // Inside the bevel, above the caption.
+        QVERIFY(row.back);
+        QCOMPARE(picture.pixelColor(widget.width() / 2, 4), QColor(*row.back));
+        QCOMPARE(palette.color(QPalette::ButtonText),
+                 row.fore ? QColor(*row.fore) : QColor(Qt::black));
+    } else if (qobject_cast<QLineEdit*>(&widget) || qobject_cast<QComboBox*>(&widget)) {
+        QWidget* field = &widget;
+        if (auto* combo = qobject_cast<QComboBox*>(&widget))
+            field = combo->lineEdit();
+        const QPalette standard = QApplication::palette();
+        // In the empty right part of the field.
+        QCOMPARE(field->grab().toImage().pixelColor(field->width() - 3, field->height() / 2),
+                 row.back ? QColor(*row.back) : standard.color(QPalette::Base));
+        QCOMPARE(field->palette().color(QPalette::Text),
+                 row.fore ? QColor(*row.fore) : standard.color(QPalette::Text));
+    } else if (qobject_cast<QCheckBox*>(&widget)) {
+        QVERIFY(row.back && row.fore);
+        QCOMPARE(picture.pixelColor(widget.width() - 1, widget.height() - 1), QColor(*row.back));
+        QCOMPARE(palette.color(QPalette::WindowText), QColor(*row.fore));
+    } else {
+        QCOMPARE(palette.color(QPalette::WindowText),
+                 row.fore ? QColor(*row.fore) : QColor(Qt::black));
+    }
+}
+
+} // namespace
+
+void CheckControl(const Form& window, const DesignRow& row)
+{
+    auto& widget = window.control<QWidget>(row.name);
+
+    QCOMPARE(widget.metaObject()->className(), row.className);
+    QCOMPARE(widget.parentWidget(), window.centralWidget());
+    QCOMPARE(widget.geometry(), QRect(row.left / kTwipsPerPixel, row.top / kTwipsPerPixel,
+                                      row.width / kTwipsPerPixel, row.height / kTwipsPerPixel));
+
+    const QFont font = widget.font();
+    QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+    QCOMPARE(font.pointSizeF(), row.points);
+    QCOMPARE(font.bold(), row.bold);
+    QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
+
+    CheckColours(widget, row);
+}
+
+void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixels,
+                      QPoint clientPlacePixels)
+{
+    QCOMPARE(window.windowTitle(), title);
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(flags & Qt::WindowSystemMenuHint);
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+
+    QWidget* client = window.centralWidget();
+    QCOMPARE(client->size(), clientPixels);
+    QCOMPARE(client->mapToGlobal(QPoint(0, 0)), clientPlacePixels);
+    QCOMPARE(window.menuBar()->geometry().bottom() + 1, client->y());
+    QCOMPARE(client->grab().toImage().pixelColor(client->width() - 1, client->height() - 1),
+             QColor(0xC0C0C0));
+
+    const QImage icon = window.windowIcon().pixmap(32, 32).toImage();
+    QCOMPARE(icon.size(), QSize(32, 32));
+    QVERIFY(!icon.hasAlphaChannel());
+    QCOMPARE(icon.pixelColor(0, 0), QColor(0xFFFF00));
+
+    const QList<QAction*> menus = window.menuBar()->actions();
+    QCOMPARE(menus.size(), 1);
+    QMenu* help = menus.first()->menu();
+    QVERIFY(help);
+    QCOMPARE(help->objectName(), QStringLiteral("mnuhelp"));
+    QCOMPARE(help->title(), QStringLiteral("ヘルプ"));
+    QStringList items;
+    for (QAction* item : help->actions()) {
+        items << item->objectName() + u'=' + item->text();
+        QVERIFY(item->isEnabled() && item->isVisible());
+        QVERIFY(item->shortcut().isEmpty());
+    }
+    QCOMPARE(items, QStringList({"mnuA=使用方法", "mnuAbout=バ－ジョン情報"}));
+}
+
+void CheckLabels(const Form& window, qsizetype count)
+{
+    const QList<QLabel*> labels = window.centralWidget()->findChildren<QLabel*>();
+    QCOMPARE(labels.size(), count);
+    for (QLabel* label : labels) {
+        QPixmap alone(label->size());
+        alone.fill(Qt::magenta);
+        label->render(&alone, {}, {}, QWidget::DrawChildren);
+        QCOMPARE(alone.toImage().pixelColor(label->width() - 1, label->height() - 1),
+                 QColor(Qt::magenta));
+        QVERIFY2(label->wordWrap(), qUtf8Printable(label->objectName()));
+        // Every line of the caption shows (a descender's last pixel row aside).
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1,
+                 qUtf8Printable(label->objectName()));
+        QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+QStringList AccessibleNames(const Form& window, const QString& name)
+{
+    QAccessibleInterface* face =
+        QAccessible::queryAccessibleInterface(&window.control<QWidget>(name));
+    if (!face)
+        return {};
+    QStringList told{face->text(QAccessible::Name)};
+    for (const auto& [other, relation] : face->relations(QAccessible::Label))
+        told << other->text(QAccessible::Name);
+    return told;
+}
+
+void CheckCovers(const Form& window, const QString& upper, const QString& label)
+{
+    auto& covering = window.control<QWidget>(upper);
+    auto& covered = window.control<QLabel>(label);
+    QVERIFY(covering.geometry().intersects(covered.geometry()));
+    const QList<QWidget*> stack =
+        window.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QVERIFY2(stack.indexOf(&covering) > stack.indexOf(&covered), qUtf8Printable(label));
+}
+
+} // namespace shared::testing

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "shared/Form.h"
+
+#include <QPoint>
+#include <QRgb>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+// Checks of a program's window against its design, for the window tests of both programs. Each
+// test writes the design down a second time, on its own, as rows of DesignRow, so that a slip in
+// the program's table and one in the test's cannot agree. The checks report through Qt Test in
+// the test function that calls them.
+namespace shared::testing {
+
+struct DesignRow {
+    const char* name;
+    const char* className;        // "QLabel", "QLineEdit", "QComboBox", "shared::TextBox" …
+    int left, top, width, height; // twips
+    std::optional<QRgb> back;     // none: the kind's standard (labels: transparent)
+    std::optional<QRgb> fore;
+    double points;
+    bool bold;
+};
+
+inline constexpr std::nullopt_t kStandardColour = std::nullopt;
+
+// The control against its row: class, parent, place and size, font as set and as found on the
+// system, back and text colour as painted.
+void CheckControl(const Form& window, const DesignRow& row);
+
+// Title, frame without maximize button, client area size and place on the screen in pixels,
+// the menu bar right above it, the grey background, the 32 × 32 icon and the help menu with its
+// two items.
+void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixels,
+                      QPoint clientPlacePixels);
+
+// Every label draws only its wrapped text on a transparent ground, shows all of its lines,
+// takes no focus, and there are `count` of them.
+void CheckLabels(const Form& window, qsizetype count);
+
+// What a screen reader tells of the control: its own name, then the names of the labels that
+// name it (on Linux an editable combo box's own name is its text).
+QStringList AccessibleNames(const Form& window, const QString& name);
+
+// `upper` overlaps `label` and lies above it.
+void CheckCovers(const Form& window, const QString& upper, const QString& label);
+
+} // namespace shared::testing

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+// For end-to-end tests that run a window with its real dialogs under a real X server: answers
+// each modal dialog while its event loop runs, as the operator would.
+namespace shared::testing {
+
+// Each file dialog that opens gets the next queued file name typed into its name field, then a
+// click on its Open or Save button. Each message box is recorded and closed with OK. A file
+// dialog without a queued answer, one that stays open after its answer, or any other modal
+// window is recorded as unexpected and rejected, so that a test fails on its checks instead of
+// hanging.
+class ModalAnswerer : public QObject {
+    Q_OBJECT
+
+public:
+    struct FileDialogSeen {
+        QFileDialog::AcceptMode mode;
+        QStringList fileTypes; // the entries of the file-type list, as shown
+        QString defaultSuffix;
+        QString typed;
+    };
+    struct MessageBoxSeen {
+        QString text;
+        QString title;
+        QMessageBox::Icon icon;
+    };
+
+    ModalAnswerer();
+
+    void answerFileDialog(const QString& fileName);
+
+    QList<FileDialogSeen> fileDialogs() const { return m_fileDialogs; }
+    QList<MessageBoxSeen> messageBoxes() const { return m_messageBoxes; }
+    QStringList unexpected() const { return m_unexpected; }
+    qsizetype pendingAnswers() const { return m_answers.size(); }
+
+private:
+    void look();
+    void answer(QFileDialog& dialog);
+
+    QTimer m_timer;
+    QStringList m_answers;
+    QList<FileDialogSeen> m_fileDialogs;
+    QList<MessageBoxSeen> m_messageBoxes;
+    QStringList m_unexpected;
+    QPointer<QWidget> m_answered; // the dialog answered last, while it is still up
+    int m_looksSinceAnswer = 0;
+    int m_looksForFocus = 0;
+};
+
+} // namespace shared::testing
