@@ -2,6 +2,7 @@
 
 #include "shared/App.h"
 #include "shared/Modal.h"
+#include "shared/Operations.h"
 #include "shared/QtModal.h"
 #include "shared/TextBox.h"
 
@@ -278,6 +279,28 @@ void Form::placeWindow()
     const QSize size(TwipsToPixels(m_design.clientTwips.width()),
                      TwipsToPixels(m_design.clientTwips.height()));
     setGeometry(QRect(client - QPoint(0, menuHeight), size + QSize(0, menuHeight)));
+}
+
+void Form::onClick(const QString& button, std::function<void()> handler)
+{
+    connect(&control<QPushButton>(button), &QPushButton::clicked, this, std::move(handler));
+}
+
+void Form::openOnClick(const QString& button, TextBox& box, const QString& openFilter)
+{
+    onClick(button, [this, &box, openFilter] {
+        LoadCoordinateList(*m_fileDialog, *m_messageBoxes, box, openFilter);
+    });
+}
+
+void Form::saveOnClick(const QString& button, const TextBox& box)
+{
+    onClick(button, [this, &box] { SaveProgramText(*m_fileDialog, *m_messageBoxes, box.text()); });
+}
+
+void Form::clearOnClick(const QString& button, TextBox& box)
+{
+    onClick(button, [&box] { box.setText({}); });
 }
 
 QWidget& Form::controlWidget(const QString& name) const

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +33,8 @@ class QFont;
 class QRect;
 
 namespace shared {
+
+class TextBox;
 
 enum class ControlKind {
     Label,            // QLabel: transparent, wraps inside its box, covered by overlapping controls
@@ -116,6 +119,15 @@ public:
 protected:
     FileDialog& fileDialog() const { return *m_fileDialog; }
     MessageBoxes& messageBoxes() const { return *m_messageBoxes; }
+
+    // The Click event of a push button of the design.
+    void onClick(const QString& button, std::function<void()> handler);
+    // The buttons of the text services both windows have: "開く" loads a position list into box
+    // (shared::LoadCoordinateList), "保存" saves the text of box (shared::SaveProgramText),
+    // "クリア－" empties box.
+    void openOnClick(const QString& button, TextBox& box, const QString& openFilter);
+    void saveOnClick(const QString& button, const TextBox& box);
+    void clearOnClick(const QString& button, TextBox& box);
 
 private:
     void createControls();

@@ -1,13 +1,11 @@
 #include "tavrel/HoleMachiningWindow.h"
 
-#include "shared/Modal.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <string>
 
@@ -144,19 +142,12 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
 
 void HoleMachiningWindow::connectEvents()
 {
-    auto onClick = [this](const char* button, auto handler) {
-        connect(&control<QPushButton>(button), &QPushButton::clicked, this, handler);
-    };
     onClick("Command6", [this] { command6Click(); });
     onClick("Command3", [this] { linkProgram(); });
-    onClick("Command15", [this] {
-        shared::LoadCoordinateList(fileDialog(), messageBoxes(), m_text6,
-                                   shared::kTavrelOpenFilter);
-    });
-    onClick("Command1",
-            [this] { shared::SaveProgramText(fileDialog(), messageBoxes(), m_text29.text()); });
-    onClick("Command11", [this] { m_text6.setText({}); });
-    onClick("Command12", [this] { m_text29.setText({}); });
+    openOnClick("Command15", m_text6, shared::kTavrelOpenFilter);
+    saveOnClick("Command1", m_text29);
+    clearOnClick("Command11", m_text6);
+    clearOnClick("Command12", m_text29);
 }
 
 // Start-up clearing, once, before the window is first shown.
