@@ -56,6 +56,20 @@ struct DesignFont {
 // The window's own font: ＭＳ Ｐゴシック 9 pt, regular.
 inline constexpr DesignFont kFormFont{};
 
+// Short names for the rows of the windows' design tables, so that a row fits on one line.
+namespace design {
+inline constexpr auto Label = ControlKind::Label;
+inline constexpr auto Text = ControlKind::TextBox;
+inline constexpr auto MultiLine = ControlKind::MultiLineTextBox;
+inline constexpr auto Combo = ControlKind::ComboBox;
+inline constexpr auto Button = ControlKind::PushButton;
+inline constexpr auto Check = ControlKind::CheckBox;
+// The fonts both windows set besides their own: headings, the boxes and captions.
+inline constexpr DesignFont kBold12{12, true};
+inline constexpr DesignFont k12{12, false};
+inline constexpr DesignFont k11{11.25, false};
+} // namespace design
+
 struct TwipsRect {
     int left = 0;
     int top = 0;
