@@ -6,7 +6,6 @@
 #include "nc/Programs.h"
 
 #include <QComboBox>
-#include <QPushButton>
 
 #include <string>
 #include <string_view>
@@ -15,19 +14,9 @@ namespace quonix {
 
 namespace {
 
-using shared::ControlKind;
+using namespace shared::design;
 using shared::kFormFont;
 using shared::kStandard;
-
-constexpr auto Label = ControlKind::Label;
-constexpr auto Text = ControlKind::TextBox;
-constexpr auto MultiLine = ControlKind::MultiLineTextBox;
-constexpr auto Combo = ControlKind::ComboBox;
-constexpr auto Button = ControlKind::PushButton;
-
-constexpr shared::DesignFont kBold12{12, true};
-constexpr shared::DesignFont k12{12, false};
-constexpr shared::DesignFont k11{11.25, false};
 
 const shared::FormDesign& Design()
 {
@@ -89,18 +78,11 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
 
 void CenterDrillWindow::connectEvents()
 {
-    auto onClick = [this](const char* button, auto handler) {
-        connect(&control<QPushButton>(button), &QPushButton::clicked, this, handler);
-    };
     onClick("Command6", [this] { command6Click(); });
-    onClick("Command15", [this] {
-        shared::LoadCoordinateList(fileDialog(), messageBoxes(), m_text6,
-                                   shared::kQuonixOpenFilter);
-    });
-    onClick("Command1",
-            [this] { shared::SaveProgramText(fileDialog(), messageBoxes(), m_text1.text()); });
-    onClick("Command11", [this] { m_text6.setText({}); });
-    onClick("Command12", [this] { m_text1.setText({}); });
+    openOnClick("Command15", m_text6, shared::kQuonixOpenFilter);
+    saveOnClick("Command1", m_text1);
+    clearOnClick("Command11", m_text6);
+    clearOnClick("Command12", m_text1);
 }
 
 // Start-up clearing, once, before the window is first shown.
