@@ -2,8 +2,10 @@
 
 #include "shared/testing/FormDriver.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -110,6 +112,11 @@ void ModalAnswerer::answer(QFileDialog& dialog)
     QTest::keyClick(nameField, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(nameField, Qt::Key_Delete);
     TypeKeys(nameField, fileName);
+    // The dialog lists the folder in a thread and may pop up its completer at any time; a click
+    // while the popup is up would only close the popup.
+    if (QCompleter* completer = nameField->completer();
+        completer && completer->popup()->isVisible())
+        completer->popup()->hide();
     QTest::mouseClick(accept, Qt::LeftButton);
 }
 
