@@ -68,14 +68,15 @@ template <class Dialog> void WhenShown(std::function<void(Dialog&)> act)
     timer->start(20);
 }
 
-// Types the name into the dialog's file name field and presses its accept button.
+// Puts the name into the dialog's file name field and presses its accept button. The name goes
+// in at once, as pasted: key by key, the dialog's folder listing, which runs in a thread, may
+// answer a half-typed "/tmp/" by changing the field under the keys.
 void ChooseFile(QFileDialog& dialog, const QString& fileName)
 {
     auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QVERIFY(name && buttons);
-    name->selectAll();
-    QTest::keyClicks(name, fileName);
+    name->setText(fileName);
     QPushButton* accept =
         buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save
                                                                        : QDialogButtonBox::Open);
