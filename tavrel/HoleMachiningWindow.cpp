@@ -13,21 +13,11 @@ namespace tavrel {
 
 namespace {
 
-using shared::ControlKind;
+using namespace shared::design;
 using shared::kFormFont;
 using shared::kStandard;
 
-constexpr auto Label = ControlKind::Label;
-constexpr auto Text = ControlKind::TextBox;
-constexpr auto MultiLine = ControlKind::MultiLineTextBox;
-constexpr auto Combo = ControlKind::ComboBox;
-constexpr auto Button = ControlKind::PushButton;
-constexpr auto Check = ControlKind::CheckBox;
-
-constexpr shared::DesignFont kBold12{12, true};
 constexpr shared::DesignFont kBold9{9, true};
-constexpr shared::DesignFont k12{12, false};
-constexpr shared::DesignFont k11{11.25, false};
 constexpr shared::DesignFont k9{9.75, false};
 
 const shared::FormDesign& Design()
