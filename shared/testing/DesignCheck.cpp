@@ -147,6 +147,20 @@ QStringList AccessibleNames(const Form& window, const QString& name)
     return told;
 }
 
+void CheckHelpItem(const Form& window, const ScriptedMessageBoxes& boxes, const QString& item,
+                   const QString& title, const QString& textHolds)
+{
+    const qsizetype before = boxes.shown().size();
+    auto* action = window.findChild<QAction*>(item);
+    QVERIFY2(action, qUtf8Printable(item));
+    action->trigger();
+    QCOMPARE(boxes.shown().size(), before + 1);
+    const ScriptedMessageBoxes::Shown shown = boxes.shown().constLast();
+    QCOMPARE(shown.style, 0);
+    QCOMPARE(shown.title, title);
+    QVERIFY2(shown.text.contains(textHolds), qUtf8Printable(shown.text));
+}
+
 void CheckCovers(const Form& window, const QString& upper, const QString& label)
 {
     auto& covering = window.control<QWidget>(upper);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/Form.h"
+#include "shared/testing/ScriptedModal.h"
 
 #include <QPoint>
 #include <QRgb>
@@ -44,6 +45,11 @@ void CheckLabels(const Form& window, qsizetype count);
 // What a screen reader tells of the control: its own name, then the names of the labels that
 // name it (on Linux an editable combo box's own name is its text).
 QStringList AccessibleNames(const Form& window, const QString& name);
+
+// Choosing the help menu's item (mnuA or mnuAbout) shows one box with OK and no icon, titled as
+// given, whose text holds textHolds.
+void CheckHelpItem(const Form& window, const ScriptedMessageBoxes& boxes, const QString& item,
+                   const QString& title, const QString& textHolds);
 
 // `upper` overlaps `label` and lies above it.
 void CheckCovers(const Form& window, const QString& upper, const QString& label);

@@ -87,6 +87,15 @@ QStringList FocusWalk(const Form& window, qsizetype presses, bool forward)
     return owners;
 }
 
+QList<QRect> ControlPlaces(const Form& window)
+{
+    QList<QRect> places;
+    for (const QWidget* control :
+         window.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        places << control->geometry();
+    return places;
+}
+
 QByteArray ReadWholeFile(const QString& path)
 {
     QFile file(path);

@@ -3,6 +3,8 @@
 #include "shared/Form.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,9 @@ QString OwnerOfFocus(const Form& window);
 // The controls that hold the focus, starting with the current one, while Tab (forward) or
 // Shift+Tab is pressed `presses` times.
 QStringList FocusWalk(const Form& window, qsizetype presses, bool forward);
+
+// The places of the controls on the client area, in the order of its children.
+QList<QRect> ControlPlaces(const Form& window);
 
 // The whole file; a missing file ends the test program, since the test's data is incomplete.
 QByteArray ReadWholeFile(const QString& path);
