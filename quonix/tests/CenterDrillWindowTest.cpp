@@ -4,21 +4,18 @@
 #include "shared/TextBox.h"
 #include "shared/testing/DesignCheck.h"
 #include "shared/testing/FormDriver.h"
+#include "shared/testing/ScriptedForm.h"
 #include "shared/testing/ScriptedModal.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
-#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
+#include <optional>
 
 using quonix::CenterDrillWindow;
 using shared::TextBox;
-using shared::testing::Click;
 using shared::testing::DesignRow;
 using shared::testing::ScriptedFileDialog;
 using shared::testing::ScriptedMessageBoxes;
@@ -96,7 +93,8 @@ private slots:
     void generation();
     void upperCaseTyping_data();
     void upperCaseTyping();
-    void clearButtonsEmptyOnlyTheirBox();
+    void clearButtons_data();
+    void clearButtons();
     void saveWritesText1WithEdits();
     void openFillsText6WithQuonixFilter();
     void cancelledOpenKeepsText6();
@@ -105,16 +103,17 @@ private slots:
     void resizingMovesNothing();
 
 private:
-    QString textOf(const QString& name) const { return shared::testing::TextOf(*m_window, name); }
+    CenterDrillWindow& window() const { return m_form->window(); }
+    ScriptedFileDialog& dialog() const { return m_form->dialog(); }
+    ScriptedMessageBoxes& boxes() const { return m_form->boxes(); }
+    QString textOf(const QString& name) const { return shared::testing::TextOf(window(), name); }
     void type(const QString& name, const QString& keys)
     {
-        shared::testing::Type(*m_window, name, keys);
+        shared::testing::Type(window(), name, keys);
     }
-    void click(const QString& button) { Click(*m_window, button); }
+    void click(const QString& button) { shared::testing::Click(window(), button); }
 
-    ScriptedFileDialog* m_dialog = nullptr;
-    ScriptedMessageBoxes* m_boxes = nullptr;
-    std::unique_ptr<CenterDrillWindow> m_window;
+    std::optional<shared::testing::ScriptedForm<CenterDrillWindow>> m_form;
 };
 
 void CenterDrillWindowTest::initTestCase()
@@ -124,19 +123,13 @@ void CenterDrillWindowTest::initTestCase()
 
 void CenterDrillWindowTest::init()
 {
-    auto dialog = std::make_unique<ScriptedFileDialog>();
-    auto boxes = std::make_unique<ScriptedMessageBoxes>();
-    m_dialog = dialog.get();
-    m_boxes = boxes.get();
-    m_window = std::make_unique<CenterDrillWindow>(std::move(dialog), std::move(boxes));
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_form.emplace();
+    QVERIFY(m_form->waitActive());
 }
 
 void CenterDrillWindowTest::cleanup()
 {
-    m_window.reset();
+    m_form.reset();
 }
 
 void CenterDrillWindowTest::startState()
@@ -144,7 +137,7 @@ void CenterDrillWindowTest::startState()
     for (const char* box : {"Text6", "Text1", "Text11", "Text12"})
         QCOMPARE(textOf(box), QString());
 
-    auto& combo2 = m_window->control<QComboBox>("Combo2");
+    auto& combo2 = window().control<QComboBox>("Combo2");
     QVERIFY(combo2.isEditable());
     QCOMPARE(combo2.currentText(), QStringLiteral("1"));
     QStringList items;
@@ -154,15 +147,15 @@ void CenterDrillWindowTest::startState()
     }
     QCOMPARE(items, kTools);
 
-    QCOMPARE(shared::testing::OwnerOfFocus(*m_window), QStringLiteral("Text6"));
-    QVERIFY(m_boxes->shown().isEmpty());
-    QVERIFY(m_dialog->calls().isEmpty());
+    QCOMPARE(shared::testing::OwnerOfFocus(window()), QStringLiteral("Text6"));
+    QVERIFY(boxes().shown().isEmpty());
+    QVERIFY(dialog().calls().isEmpty());
 }
 
 void CenterDrillWindowTest::windowFrame()
 {
     // 8235 × 4830 twips at 720, 1185.
-    shared::testing::CheckWindowFrame(*m_window, QStringLiteral("Quonix"), QSize(549, 322),
+    shared::testing::CheckWindowFrame(window(), QStringLiteral("Quonix"), QSize(549, 322),
                                       QPoint(48, 79));
 }
 
@@ -176,16 +169,16 @@ void CenterDrillWindowTest::layout_data()
 void CenterDrillWindowTest::layout()
 {
     QFETCH(int, row);
-    shared::testing::CheckControl(*m_window, kDesign[row]);
+    shared::testing::CheckControl(window(), kDesign[row]);
 }
 
 void CenterDrillWindowTest::labelsAreTransparentAndCovered()
 {
-    shared::testing::CheckLabels(*m_window, 4);
-    shared::testing::CheckCovers(*m_window, QStringLiteral("Combo2"), QStringLiteral("Label16"));
-    shared::testing::CheckCovers(*m_window, QStringLiteral("Text1"), QStringLiteral("Label35"));
-    shared::testing::CheckCovers(*m_window, QStringLiteral("Text6"), QStringLiteral("Label7"));
-    shared::testing::CheckCovers(*m_window, QStringLiteral("Command15"), QStringLiteral("Label24"));
+    shared::testing::CheckLabels(window(), 4);
+    shared::testing::CheckCovers(window(), QStringLiteral("Combo2"), QStringLiteral("Label16"));
+    shared::testing::CheckCovers(window(), QStringLiteral("Text1"), QStringLiteral("Label35"));
+    shared::testing::CheckCovers(window(), QStringLiteral("Text6"), QStringLiteral("Label7"));
+    shared::testing::CheckCovers(window(), QStringLiteral("Command15"), QStringLiteral("Label24"));
 }
 
 void CenterDrillWindowTest::accessibleNames_data()
@@ -212,7 +205,7 @@ void CenterDrillWindowTest::accessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, accessible);
-    const QStringList told = shared::testing::AccessibleNames(*m_window, name);
+    const QStringList told = shared::testing::AccessibleNames(window(), name);
     QVERIFY2(told.contains(accessible), qUtf8Printable(told.join(u'|')));
 }
 
@@ -220,13 +213,12 @@ void CenterDrillWindowTest::accessibleNames()
 void CenterDrillWindowTest::tabOrder()
 {
     const qsizetype presses = kTabOrder.size();
-    QCOMPARE(shared::testing::FocusWalk(*m_window, presses, true),
-             kTabOrder + QStringList{"Text6"});
+    QCOMPARE(shared::testing::FocusWalk(window(), presses, true), kTabOrder + QStringList{"Text6"});
 
     QStringList backward{"Text6"};
     for (qsizetype i = presses - 1; i >= 0; --i)
         backward << kTabOrder[i];
-    QCOMPARE(shared::testing::FocusWalk(*m_window, presses, false), backward);
+    QCOMPARE(shared::testing::FocusWalk(window(), presses, false), backward);
 }
 
 void CenterDrillWindowTest::generation_data()
@@ -260,8 +252,8 @@ void CenterDrillWindowTest::generation()
     click("Command6"); // replaces the edited text, does not append
     QCOMPARE(Visible(textOf("Text1")), Visible(Golden(golden)));
     QCOMPARE(textOf("Text6"), positions);
-    QVERIFY(m_boxes->shown().isEmpty());
-    QVERIFY(m_dialog->calls().isEmpty());
+    QVERIFY(boxes().shown().isEmpty());
+    QVERIFY(dialog().calls().isEmpty());
 }
 
 void CenterDrillWindowTest::upperCaseTyping_data()
@@ -285,28 +277,35 @@ void CenterDrillWindowTest::upperCaseTyping()
     QCOMPARE(textOf(name), shown);
 }
 
-void CenterDrillWindowTest::clearButtonsEmptyOnlyTheirBox()
+void CenterDrillWindowTest::clearButtons_data()
 {
-    type("Text6", "X1.Y1.");
-    type("Text1", "G81");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("emptied");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("Command11 under the position box") << "Command11"
+                                                      << "Text6"
+                                                      << "Text1";
+    QTest::newRow("Command12 under the output box") << "Command12"
+                                                    << "Text1"
+                                                    << "Text6";
+}
 
-    click("Command11");
-    QCOMPARE(textOf("Text6"), QString());
-    QCOMPARE(textOf("Text1"), QStringLiteral("G81"));
-    click("Command11");
-    QCOMPARE(textOf("Text6"), QString());
-    QCOMPARE(textOf("Text1"), QStringLiteral("G81"));
+// Each "クリア－" empties only its own box, an empty one included.
+void CenterDrillWindowTest::clearButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, emptied);
+    QFETCH(QString, kept);
+    type(emptied, "X1.Y1.\nX2.Y2.");
+    type(kept, "G81");
 
-    type("Text6", "X1.Y1.");
-    click("Command12");
-    QCOMPARE(textOf("Text1"), QString());
-    QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1."));
-    click("Command12");
-    QCOMPARE(textOf("Text1"), QString());
-    QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1."));
-
+    for (int press = 1; press <= 2; ++press) {
+        click(button);
+        QCOMPARE(textOf(emptied), QString());
+        QCOMPARE(textOf(kept), QStringLiteral("G81"));
+    }
     QCOMPARE(textOf("Combo2"), QStringLiteral("1"));
-    QVERIFY(m_dialog->calls().isEmpty());
+    QVERIFY(dialog().calls().isEmpty());
 }
 
 // What is saved is Text1 as it stands, the operator's edits after "NC文" included, and one
@@ -320,22 +319,22 @@ void CenterDrillWindowTest::saveWritesText1WithEdits()
 
     type("Text6", "x1.y1.\n");
     click("Command6");
-    auto& text1 = m_window->control<TextBox>("Text1");
+    auto& text1 = window().control<TextBox>("Text1");
     text1.setFocus(Qt::OtherFocusReason);
     QTest::keyClick(&text1, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(&text1, QStringLiteral("(end)"));
     const QString saved = textOf("Text1");
     QVERIFY(saved.endsWith(QStringLiteral("M30(END)")));
 
-    m_dialog->answer(path);
+    dialog().answer(path);
     click("Command1");
 
     QCOMPARE(shared::testing::ReadWholeFile(path), saved.toLatin1() + "\r\n");
-    QCOMPARE(m_dialog->filter(), kSaveFilter);
-    QCOMPARE(m_dialog->defaultExt(), QStringLiteral("txt"));
-    QCOMPARE(m_dialog->calls().constLast().kind, CallKind::ShowSave);
+    QCOMPARE(dialog().filter(), kSaveFilter);
+    QCOMPARE(dialog().defaultExt(), QStringLiteral("txt"));
+    QCOMPARE(dialog().calls().constLast().kind, CallKind::ShowSave);
     QCOMPARE(textOf("Text1"), saved);
-    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(boxes().shown().isEmpty());
 }
 
 void CenterDrillWindowTest::openFillsText6WithQuonixFilter()
@@ -347,25 +346,25 @@ void CenterDrillWindowTest::openFillsText6WithQuonixFilter()
     type("Text6", "X9.Y9.\n");
     type("Text1", "O1");
 
-    m_dialog->answer(path);
+    dialog().answer(path);
     click("Command15");
 
     QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1.\r\nx2.y2.\r\n"));
     QCOMPARE(textOf("Text1"), QStringLiteral("O1"));
-    QCOMPARE(m_dialog->calls().size(), 2);
-    QCOMPARE(m_dialog->calls()[0].kind, CallKind::SetFilter);
-    QCOMPARE(m_dialog->calls()[0].value, kOpenFilter);
-    QCOMPARE(m_dialog->calls()[1].kind, CallKind::ShowOpen);
-    QVERIFY(m_boxes->shown().isEmpty());
+    QCOMPARE(dialog().calls().size(), 2);
+    QCOMPARE(dialog().calls()[0].kind, CallKind::SetFilter);
+    QCOMPARE(dialog().calls()[0].value, kOpenFilter);
+    QCOMPARE(dialog().calls()[1].kind, CallKind::ShowOpen);
+    QVERIFY(boxes().shown().isEmpty());
 }
 
 void CenterDrillWindowTest::cancelledOpenKeepsText6()
 {
     type("Text6", "x9.y9.");
-    m_dialog->cancel();
+    dialog().cancel();
     click("Command15");
     QCOMPARE(textOf("Text6"), QStringLiteral("X9.Y9."));
-    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(boxes().shown().isEmpty());
 }
 
 void CenterDrillWindowTest::helpItems_data()
@@ -380,6 +379,7 @@ void CenterDrillWindowTest::helpItems_data()
                              << "バ－ジョン情報" << QStringLiteral("Quonix " NC_VERSION);
 }
 
+// The help items show their boxes (the how-to for Quonix, the version) and change nothing.
 void CenterDrillWindowTest::helpItems()
 {
     QFETCH(QString, item);
@@ -387,40 +387,33 @@ void CenterDrillWindowTest::helpItems()
     QFETCH(QString, textHolds);
     type("Text6", "X1.Y1.");
 
-    m_window->findChild<QAction*>(item)->trigger();
+    shared::testing::CheckHelpItem(window(), boxes(), item, title, textHolds);
 
-    QCOMPARE(m_boxes->shown().size(), 1);
-    QCOMPARE(m_boxes->shown()[0].style, 0);
-    QCOMPARE(m_boxes->shown()[0].title, title);
-    QVERIFY2(m_boxes->shown()[0].text.contains(textHolds),
-             qUtf8Printable(m_boxes->shown()[0].text));
+    QCOMPARE(boxes().shown().size(), 1);
     QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1."));
     QCOMPARE(textOf("Text1"), QString());
-    QVERIFY(m_dialog->calls().isEmpty());
+    QCOMPARE(textOf("Combo2"), QStringLiteral("1"));
+    QVERIFY(dialog().calls().isEmpty());
 }
 
 // Text12 and Text11 lie 243 pixels beyond the right edge; only a much wider window shows them.
 void CenterDrillWindowTest::resizingMovesNothing()
 {
-    QWidget* client = m_window->centralWidget();
-    const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QList<QRect> places;
-    for (QWidget* c : controls)
-        places << c->geometry();
-    QVERIFY(m_window->control<QLineEdit>("Text12").visibleRegion().isEmpty());
-    QVERIFY(m_window->control<QLineEdit>("Text11").visibleRegion().isEmpty());
+    const QList<QRect> places = shared::testing::ControlPlaces(window());
+    auto shows = [this](const char* name) {
+        return !window().control<QWidget>(name).visibleRegion().isEmpty();
+    };
+    QVERIFY(!shows("Text12") && !shows("Text11"));
 
-    m_window->resize(820, m_window->height() + 200);
-    QTRY_COMPARE(client->width(), 820);
-    QVERIFY(!m_window->control<QLineEdit>("Text12").visibleRegion().isEmpty());
-    QVERIFY(!m_window->control<QLineEdit>("Text11").visibleRegion().isEmpty());
+    window().resize(820, window().height() + 200);
+    QTRY_COMPARE(window().centralWidget()->width(), 820);
+    QVERIFY(shows("Text12") && shows("Text11"));
 
-    m_window->resize(250, 200);
-    QTRY_COMPARE(client->width(), 250);
-    QVERIFY(m_window->control<TextBox>("Text1").visibleRegion().isEmpty());
+    window().resize(250, 200);
+    QTRY_COMPARE(window().centralWidget()->width(), 250);
+    QVERIFY(!shows("Text1"));
 
-    for (qsizetype i = 0; i < controls.size(); ++i)
-        QCOMPARE(controls[i]->geometry(), places[i]);
+    QCOMPARE(shared::testing::ControlPlaces(window()), places);
 }
 
 QTEST_MAIN(CenterDrillWindowTest)
