@@ -505,7 +505,11 @@ void HoleMachiningWindowTest::generation()
     QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(Visible(textOf("Text1")), Visible(QString::fromUtf8(Golden(golden))));
 
-    click("Command6"); // a second press replaces, it does not append
+    // A second press, from the keyboard this time, replaces the program and the operator's edit.
+    type("Text1", "\nedited");
+    auto& generate = control<QPushButton>("Command6");
+    generate.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&generate, Qt::Key_Space);
     QCOMPARE(Visible(textOf("Text1")), Visible(QString::fromUtf8(Golden(golden))));
 }
 
