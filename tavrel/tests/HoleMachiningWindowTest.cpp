@@ -3,20 +3,18 @@
 #include "shared/App.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
-#include "shared/testing/ScriptedModal.h"
+#include "shared/testing/DesignCheck.h"
+#include "shared/testing/FormDriver.h"
+#include "shared/testing/ScriptedForm.h"
 
-#include <QAccessible>
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
 #include <QPushButton>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,28 +23,24 @@
 #include <optional>
 
 using shared::TextBox;
+using shared::testing::Click;
+using shared::testing::DesignRow;
+using shared::testing::OwnerOfFocus;
 using shared::testing::ScriptedFileDialog;
 using shared::testing::ScriptedMessageBoxes;
+using shared::testing::TextOf;
+using shared::testing::Type;
+using shared::testing::Visible;
 using tavrel::HoleMachiningWindow;
 
 namespace {
 
 // The window's design, written here a second time and on its own, so that a slip in the
 // program's table and one here cannot agree.
-struct Row {
-    const char* name;
-    const char* className;
-    int left, top, width, height; // twips
-    std::optional<QRgb> back;     // none: the kind's standard (labels: transparent)
-    std::optional<QRgb> fore;
-    double points;
-    bool bold;
-};
-
-constexpr std::nullopt_t std_ = std::nullopt;
+constexpr std::nullopt_t std_ = shared::testing::kStandardColour;
 
 // clang-format off
-const Row kDesign[] = {
+const DesignRow kDesign[] = {
     {"Label7",    "QLabel",         840,  120, 2535,  375, std_,     0x0000FF, 12,    true},
     {"Label6",    "QLabel",         480,  480, 3375,  255, std_,     0xFF0000, 9,     false},
     {"Text6",     "shared::TextBox", 240, 720, 3495, 2415, 0x804040, 0xFFFFFF, 12,    false},
@@ -108,18 +102,10 @@ const QStringList kTabOrder{"Text6",  "Combo2",   "Combo6",    "Text14",    "Tex
 
 const QString kNotice = QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます");
 
-QByteArray Golden(const QString& name)
+QString Golden(const QString& name)
 {
-    QFile file(QStringLiteral(TAVREL_TEST_DATA "/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing golden file %s", qUtf8Printable(name));
-    return file.readAll();
-}
-
-// Line ends made visible, so that a failing comparison shows where CR and LF differ.
-QString Visible(QString text)
-{
-    return text.replace(u'\r', QStringLiteral("<CR>")).replace(u'\n', QStringLiteral("<LF>\n"));
+    return QString::fromUtf8(
+        shared::testing::ReadWholeFile(QStringLiteral(TAVREL_TEST_DATA "/") + name));
 }
 
 using Typing = QList<QPair<QString, QString>>; // control, keys typed into it
@@ -162,21 +148,11 @@ private slots:
     void closingEndsWithoutAQuestion();
 
 private:
-    template <class Control> Control& control(const QString& name) const
-    {
-        auto* found = m_window->findChild<Control*>(name);
-        if (!found)
-            qFatal("no control %s", qUtf8Printable(name));
-        return *found;
-    }
-    QString textOf(const QString& name) const;
-    void type(const QString& name, const QString& keys);
-    void click(const QString& button);
-    QString ownerOfFocus() const;
+    HoleMachiningWindow& window() const { return m_form->window(); }
+    ScriptedFileDialog& dialog() const { return m_form->dialog(); }
+    ScriptedMessageBoxes& boxes() const { return m_form->boxes(); }
 
-    ScriptedFileDialog* m_dialog = nullptr;
-    ScriptedMessageBoxes* m_boxes = nullptr;
-    std::unique_ptr<HoleMachiningWindow> m_window;
+    std::unique_ptr<shared::testing::ScriptedForm<HoleMachiningWindow>> m_form;
 };
 
 void HoleMachiningWindowTest::initTestCase()
@@ -186,70 +162,20 @@ void HoleMachiningWindowTest::initTestCase()
 
 void HoleMachiningWindowTest::init()
 {
-    auto dialog = std::make_unique<ScriptedFileDialog>();
-    auto boxes = std::make_unique<ScriptedMessageBoxes>();
-    m_dialog = dialog.get();
-    m_boxes = boxes.get();
-    m_window = std::make_unique<HoleMachiningWindow>(std::move(dialog), std::move(boxes));
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_form = std::make_unique<shared::testing::ScriptedForm<HoleMachiningWindow>>();
+    QVERIFY(m_form->waitActive());
 }
 
 void HoleMachiningWindowTest::cleanup()
 {
-    m_window.reset();
-}
-
-QString HoleMachiningWindowTest::textOf(const QString& name) const
-{
-    QWidget& widget = control<QWidget>(name);
-    if (auto* box = qobject_cast<TextBox*>(&widget))
-        return box->text();
-    if (auto* edit = qobject_cast<QLineEdit*>(&widget))
-        return edit->text();
-    if (auto* combo = qobject_cast<QComboBox*>(&widget))
-        return combo->currentText();
-    qFatal("%s has no text", qUtf8Printable(name));
-}
-
-// Replaces the control's text by typing, as the operator would: focus, select all, keys.
-void HoleMachiningWindowTest::type(const QString& name, const QString& keys)
-{
-    control<QWidget>(name).setFocus(Qt::OtherFocusReason);
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target);
-    QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(target, Qt::Key_Delete);
-    for (const QChar c : keys) {
-        if (c == u'\n')
-            QTest::keyClick(target, Qt::Key_Return);
-        else
-            QTest::keyClicks(target, QString(c));
-    }
-}
-
-void HoleMachiningWindowTest::click(const QString& button)
-{
-    QTest::mouseClick(&control<QPushButton>(button), Qt::LeftButton);
-}
-
-// The control of the window that holds the focus (a combo box's field belongs to its combo).
-QString HoleMachiningWindowTest::ownerOfFocus() const
-{
-    QWidget* client = m_window->centralWidget();
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-        if (w->parentWidget() == client)
-            return w->objectName();
-    }
-    return QStringLiteral("(none)");
+    m_form.reset();
 }
 
 void HoleMachiningWindowTest::startState()
 {
     for (const char* box : {"Text2", "Text5", "Text11", "Text12", "Text13", "Text14", "Text15",
                             "Text22", "Text23", "Text24", "Text6", "Text1", "Text29"})
-        QCOMPARE(textOf(box), QString());
+        QCOMPARE(TextOf(window(), box), QString());
 
     const QList<QPair<QString, QStringList>> combos{
         {"Combo2",
@@ -265,7 +191,7 @@ void HoleMachiningWindowTest::startState()
         {"Combo11", {"2.0", "1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "10.0"}},
     };
     for (const auto& [name, expected] : combos) {
-        auto& combo = control<QComboBox>(name);
+        auto& combo = window().control<QComboBox>(name);
         QStringList seen{combo.currentText()};
         for (int i = 0; i < combo.count(); ++i)
             seen.append(combo.itemText(i));
@@ -273,47 +199,17 @@ void HoleMachiningWindowTest::startState()
         QVERIFY2(combo.isEditable(), qUtf8Printable(name));
     }
 
-    QCOMPARE(control<QCheckBox>("Check1").checkState(), Qt::Unchecked);
-    QCOMPARE(ownerOfFocus(), QStringLiteral("Text6"));
-    QVERIFY(m_boxes->shown().isEmpty());
-    QVERIFY(m_dialog->calls().isEmpty());
+    QCOMPARE(window().control<QCheckBox>("Check1").checkState(), Qt::Unchecked);
+    QCOMPARE(OwnerOfFocus(window()), QStringLiteral("Text6"));
+    QVERIFY(boxes().shown().isEmpty());
+    QVERIFY(dialog().calls().isEmpty());
 }
 
+// The client area below the menu bar: 11880 × 8055 twips with its corner at 60, 585.
 void HoleMachiningWindowTest::windowPlaceFrameAndMenu()
 {
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Tavrel"));
-    const Qt::WindowFlags flags = m_window->windowFlags();
-    QVERIFY(flags & Qt::WindowMinimizeButtonHint);
-    QVERIFY(flags & Qt::WindowCloseButtonHint);
-    QVERIFY(flags & Qt::WindowSystemMenuHint);
-    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
-
-    // The client area below the menu bar: 11880 × 8055 twips with its corner at 60, 585.
-    QWidget* client = m_window->centralWidget();
-    QCOMPARE(client->size(), QSize(792, 537));
-    QCOMPARE(client->mapToGlobal(QPoint(0, 0)), QPoint(4, 39));
-    QCOMPARE(m_window->menuBar()->geometry().bottom() + 1, client->y());
-    QCOMPARE(client->grab().toImage().pixelColor(client->width() - 1, client->height() - 1),
-             QColor(0xC0C0C0));
-
-    const QImage icon = m_window->windowIcon().pixmap(32, 32).toImage();
-    QCOMPARE(icon.size(), QSize(32, 32));
-    QVERIFY(!icon.hasAlphaChannel());
-    QCOMPARE(icon.pixelColor(0, 0), QColor(0xFFFF00));
-
-    const QList<QAction*> menus = m_window->menuBar()->actions();
-    QCOMPARE(menus.size(), 1);
-    QMenu* help = menus.first()->menu();
-    QVERIFY(help);
-    QCOMPARE(help->objectName(), QStringLiteral("mnuhelp"));
-    QCOMPARE(help->title(), QStringLiteral("ヘルプ"));
-    QStringList items;
-    for (QAction* item : help->actions()) {
-        items << item->objectName() + u'=' + item->text();
-        QVERIFY(item->isEnabled() && item->isVisible());
-        QVERIFY(item->shortcut().isEmpty());
-    }
-    QCOMPARE(items, QStringList({"mnuA=使用方法", "mnuAbout=バ－ジョン情報"}));
+    shared::testing::CheckWindowFrame(window(), QStringLiteral("Tavrel"), QSize(792, 537),
+                                      QPoint(4, 39));
 }
 
 void HoleMachiningWindowTest::layout_data()
@@ -327,81 +223,22 @@ void HoleMachiningWindowTest::layout_data()
 void HoleMachiningWindowTest::layout()
 {
     QFETCH(int, row);
-    const Row& design = kDesign[row];
-    QWidget& widget = control<QWidget>(design.name);
-
-    QCOMPARE(widget.metaObject()->className(), design.className);
-    QCOMPARE(widget.parentWidget(), m_window->centralWidget());
-    QCOMPARE(widget.geometry(),
-             QRect(design.left / 15, design.top / 15, design.width / 15, design.height / 15));
-
-    QCOMPARE(widget.font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    QCOMPARE(widget.font().pointSizeF(), design.points);
-    QCOMPARE(widget.font().bold(), design.bold);
-    QVERIFY(!widget.font().italic() && !widget.font().underline() && !widget.font().strikeOut());
-    QCOMPARE(QFontInfo(widget.font()).family(), QStringLiteral("IPAPGothic"));
-
-    // Back colours as painted: inside a button's bevel, in the empty part of a field.
-    const QImage picture = widget.grab().toImage();
-    const QPalette palette = widget.palette();
-    if (auto* box = qobject_cast<TextBox*>(&widget)) {
-        QCOMPARE(box->paper(), QColor(*design.back));
-        QCOMPARE(box->color(), QColor(*design.fore));
-        QCOMPARE(picture.pixelColor(widget.width() / 2, widget.height() / 2), box->paper());
-    } else if (qobject_cast<QPushButton*>(&widget)) {
-        QCOMPARE(picture.pixelColor(widget.width() / 2, 4), QColor(*design.back));
-        QCOMPARE(palette.color(QPalette::ButtonText), QColor(Qt::black));
-    } else if (qobject_cast<QLineEdit*>(&widget) || qobject_cast<QComboBox*>(&widget)) {
-        QWidget* field = &widget;
-        if (auto* combo = qobject_cast<QComboBox*>(&widget))
-            field = combo->lineEdit();
-        const QColor standardBase = QApplication::palette().color(QPalette::Base);
-        const QColor standardText = QApplication::palette().color(QPalette::Text);
-        QCOMPARE(field->grab().toImage().pixelColor(field->width() - 3, field->height() / 2),
-                 design.back ? QColor(*design.back) : standardBase);
-        QCOMPARE(field->palette().color(QPalette::Text),
-                 design.fore ? QColor(*design.fore) : standardText);
-    } else if (qobject_cast<QCheckBox*>(&widget)) {
-        QCOMPARE(picture.pixelColor(widget.width() - 1, widget.height() - 1), QColor(*design.back));
-        QCOMPARE(palette.color(QPalette::WindowText), QColor(*design.fore));
-    } else {
-        QCOMPARE(palette.color(QPalette::WindowText),
-                 design.fore ? QColor(*design.fore) : QColor(Qt::black));
-    }
+    shared::testing::CheckControl(window(), kDesign[row]);
 }
 
 // A label draws only its text, wrapped in its box and all of it shown; the control it overlaps
 // lies above it.
 void HoleMachiningWindowTest::labelsAreTransparentAndCovered()
 {
-    QWidget* client = m_window->centralWidget();
-    const QList<QLabel*> labels = client->findChildren<QLabel*>();
-    QCOMPARE(labels.size(), 21);
-    for (QLabel* label : labels) {
-        QPixmap alone(label->size());
-        alone.fill(Qt::magenta);
-        label->render(&alone, {}, {}, QWidget::DrawChildren);
-        QCOMPARE(alone.toImage().pixelColor(label->width() - 1, label->height() - 1),
-                 QColor(Qt::magenta));
-        QVERIFY2(label->wordWrap(), qUtf8Printable(label->objectName()));
-        // Every line of the caption shows (a descender's last pixel row aside).
-        QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1,
-                 qUtf8Printable(label->objectName()));
-        QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
-        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
-    }
-
-    const QList<QWidget*> stack = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    for (const char* overlap : {"Label16", "Label26", "Label35", "Label21"}) {
-        QLabel& label = control<QLabel>(overlap);
-        QWidget* covering = label.buddy();
-        QVERIFY(covering);
-        QVERIFY(covering->geometry().intersects(label.geometry()));
-        QVERIFY2(stack.indexOf(covering) > stack.indexOf(&label), overlap);
-    }
+    shared::testing::CheckLabels(window(), 21);
+    shared::testing::CheckCovers(window(), QStringLiteral("Combo2"), QStringLiteral("Label16"));
+    shared::testing::CheckCovers(window(), QStringLiteral("Combo15"), QStringLiteral("Label26"));
+    shared::testing::CheckCovers(window(), QStringLiteral("Text1"), QStringLiteral("Label35"));
+    shared::testing::CheckCovers(window(), QStringLiteral("Text14"), QStringLiteral("Label21"));
+    shared::testing::CheckCovers(window(), QStringLiteral("Command11"), QStringLiteral("Label24"));
 
     // "上記のNCデ－タOKなら連結ボタンクリックしてください。" shows as two lines in its box.
-    QLabel& notice = control<QLabel>("Label13");
+    auto& notice = window().control<QLabel>("Label13");
     const int lineHeight = QFontMetrics(notice.font()).lineSpacing();
     QCOMPARE(notice.heightForWidth(notice.width()) / lineHeight, 2);
 }
@@ -442,30 +279,19 @@ void HoleMachiningWindowTest::accessibleNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, accessible);
-    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&control<QWidget>(name));
-    QVERIFY(face);
-    QStringList told{face->text(QAccessible::Name)};
-    for (const auto& [other, relation] : face->relations(QAccessible::Label))
-        told << other->text(QAccessible::Name);
+    const QStringList told = shared::testing::AccessibleNames(window(), name);
     QVERIFY2(told.contains(accessible), qUtf8Printable(told.join(u'|')));
 }
 
 void HoleMachiningWindowTest::tabOrder()
 {
-    const auto walk = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
-        QStringList visited{ownerOfFocus()};
-        for (qsizetype i = 0; i < kTabOrder.size(); ++i) {
-            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
-            visited << ownerOfFocus();
-        }
-        return visited;
-    };
-    QCOMPARE(walk(Qt::Key_Tab, Qt::NoModifier), kTabOrder + QStringList{"Text6"});
+    QCOMPARE(shared::testing::FocusWalk(window(), kTabOrder.size(), true),
+             kTabOrder + QStringList{"Text6"});
 
     QStringList backward{"Text6"};
     for (qsizetype i = kTabOrder.size() - 1; i >= 0; --i)
         backward << kTabOrder[i];
-    QCOMPARE(walk(Qt::Key_Backtab, Qt::ShiftModifier), backward);
+    QCOMPARE(shared::testing::FocusWalk(window(), kTabOrder.size(), false), backward);
 }
 
 void HoleMachiningWindowTest::generation_data()
@@ -497,20 +323,20 @@ void HoleMachiningWindowTest::generation()
     QFETCH(QString, golden);
 
     for (const auto& [name, keys] : typing)
-        type(name, keys);
+        Type(window(), name, keys);
     if (tool2)
-        QTest::mouseClick(&control<QCheckBox>("Check1"), Qt::LeftButton);
-    click("Command6");
+        QTest::mouseClick(&window().control<QCheckBox>("Check1"), Qt::LeftButton);
+    Click(window(), "Command6");
 
-    QVERIFY(m_boxes->shown().isEmpty());
-    QCOMPARE(Visible(textOf("Text1")), Visible(QString::fromUtf8(Golden(golden))));
+    QVERIFY(boxes().shown().isEmpty());
+    QCOMPARE(Visible(TextOf(window(), "Text1")), Visible(Golden(golden)));
 
     // A second press, from the keyboard this time, replaces the program and the operator's edit.
-    type("Text1", "\nedited");
-    auto& generate = control<QPushButton>("Command6");
+    Type(window(), "Text1", "\nedited");
+    auto& generate = window().control<QPushButton>("Command6");
     generate.setFocus(Qt::TabFocusReason);
     QTest::keyClick(&generate, Qt::Key_Space);
-    QCOMPARE(Visible(textOf("Text1")), Visible(QString::fromUtf8(Golden(golden))));
+    QCOMPARE(Visible(TextOf(window(), "Text1")), Visible(Golden(golden)));
 }
 
 void HoleMachiningWindowTest::depthRefusalKeepsText1_data()
@@ -524,49 +350,49 @@ void HoleMachiningWindowTest::depthRefusalKeepsText1_data()
 void HoleMachiningWindowTest::depthRefusalKeepsText1()
 {
     QFETCH(QString, depth);
-    type("Text13", "-10");
-    click("Command6");
-    type("Text1", "\nedited");
-    const QString earlier = textOf("Text1");
+    Type(window(), "Text13", "-10");
+    Click(window(), "Command6");
+    Type(window(), "Text1", "\nedited");
+    const QString earlier = TextOf(window(), "Text1");
 
-    type("Text13", depth);
-    click("Command6");
+    Type(window(), "Text13", depth);
+    Click(window(), "Command6");
 
-    QCOMPARE(m_boxes->shown().size(), 1);
-    QCOMPARE(m_boxes->shown()[0].text, QStringLiteral("深さを入力して下さい"));
-    QCOMPARE(m_boxes->shown()[0].style, 16);
-    QCOMPARE(m_boxes->shown()[0].title, QStringLiteral("穴加工"));
-    QCOMPARE(textOf("Text1"), earlier);
-    QCOMPARE(textOf("Text13"), depth);
+    QCOMPARE(boxes().shown().size(), 1);
+    QCOMPARE(boxes().shown()[0].text, QStringLiteral("深さを入力して下さい"));
+    QCOMPARE(boxes().shown()[0].style, 16);
+    QCOMPARE(boxes().shown()[0].title, QStringLiteral("穴加工"));
+    QCOMPARE(TextOf(window(), "Text1"), earlier);
+    QCOMPARE(TextOf(window(), "Text13"), depth);
 }
 
 void HoleMachiningWindowTest::linking()
 {
-    type("Text13", "-10");
-    click("Command6");
-    const QString program = textOf("Text1");
+    Type(window(), "Text13", "-10");
+    Click(window(), "Command6");
+    const QString program = TextOf(window(), "Text1");
     QVERIFY(program.endsWith(QStringLiteral("\r\n")));
 
     QStringList text29WhileShown;
-    m_boxes->whileShown = [&](const ScriptedMessageBoxes::Shown&) {
-        text29WhileShown << textOf("Text29");
+    boxes().whileShown = [&](const ScriptedMessageBoxes::Shown&) {
+        text29WhileShown << TextOf(window(), "Text29");
     };
 
-    click("Command3");
-    QCOMPARE(textOf("Text29"), program);
-    click("Command3");
-    QCOMPARE(textOf("Text29"), program + program);
-    click("Command12");
-    QCOMPARE(textOf("Text29"), QString());
-    QCOMPARE(textOf("Text1"), program);
-    type("Text1", "(end)");
-    click("Command3");
-    QCOMPARE(textOf("Text29"), QStringLiteral("(END)"));
+    Click(window(), "Command3");
+    QCOMPARE(TextOf(window(), "Text29"), program);
+    Click(window(), "Command3");
+    QCOMPARE(TextOf(window(), "Text29"), program + program);
+    Click(window(), "Command12");
+    QCOMPARE(TextOf(window(), "Text29"), QString());
+    QCOMPARE(TextOf(window(), "Text1"), program);
+    Type(window(), "Text1", "(end)");
+    Click(window(), "Command3");
+    QCOMPARE(TextOf(window(), "Text29"), QStringLiteral("(END)"));
 
     // The notice comes first, then the append: Text29 is unchanged while it is up.
     QCOMPARE(text29WhileShown, QStringList({"", program, ""}));
-    QCOMPARE(m_boxes->shown().size(), 3);
-    for (const auto& shown : m_boxes->shown()) {
+    QCOMPARE(boxes().shown().size(), 3);
+    for (const auto& shown : boxes().shown()) {
         QCOMPARE(shown.text, kNotice);
         QCOMPARE(shown.style, 0);
         QCOMPARE(shown.title, QString());
@@ -575,21 +401,21 @@ void HoleMachiningWindowTest::linking()
 
 void HoleMachiningWindowTest::grayedCheckLeavesSecondBlockOut()
 {
-    type("Text13", "-10");
-    type("Text22", "500");
-    type("Text23", "-12");
-    type("Combo3", "M29");
-    auto& check1 = control<QCheckBox>("Check1");
+    Type(window(), "Text13", "-10");
+    Type(window(), "Text22", "500");
+    Type(window(), "Text23", "-12");
+    Type(window(), "Combo3", "M29");
+    auto& check1 = window().control<QCheckBox>("Check1");
 
-    click("Command6");
-    const QString oneTool = textOf("Text1");
+    Click(window(), "Command6");
+    const QString oneTool = TextOf(window(), "Text1");
     check1.setCheckState(Qt::PartiallyChecked);
-    click("Command6");
-    QCOMPARE(textOf("Text1"), oneTool);
+    Click(window(), "Command6");
+    QCOMPARE(TextOf(window(), "Text1"), oneTool);
     check1.setCheckState(Qt::Checked);
-    click("Command6");
-    QVERIFY(textOf("Text1").startsWith(oneTool.chopped(2)));
-    QVERIFY(textOf("Text1").contains(QStringLiteral("\r\nM29S500\r\nG99G81Z-12.000")));
+    Click(window(), "Command6");
+    QVERIFY(TextOf(window(), "Text1").startsWith(oneTool.chopped(2)));
+    QVERIFY(TextOf(window(), "Text1").contains(QStringLiteral("\r\nM29S500\r\nG99G81Z-12.000")));
 }
 
 void HoleMachiningWindowTest::comboFieldsKeepTypedText_data()
@@ -618,17 +444,18 @@ void HoleMachiningWindowTest::comboFieldsKeepTypedText()
     QFETCH(QString, combo);
     QFETCH(QString, typed);
     QFETCH(QString, inProgram);
-    auto& box = control<QComboBox>(combo);
+    auto& box = window().control<QComboBox>(combo);
     const int items = box.count();
 
-    type("Text13", "-10");
-    type(combo, typed);
+    Type(window(), "Text13", "-10");
+    Type(window(), combo, typed);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(box.currentText(), typed);
     QCOMPARE(box.count(), items);
 
-    click("Command6");
-    QVERIFY2(textOf("Text1").contains(inProgram), qUtf8Printable(Visible(textOf("Text1"))));
+    Click(window(), "Command6");
+    QVERIFY2(TextOf(window(), "Text1").contains(inProgram),
+             qUtf8Printable(Visible(TextOf(window(), "Text1"))));
 }
 
 void HoleMachiningWindowTest::longTextsAreKept_data()
@@ -642,7 +469,7 @@ void HoleMachiningWindowTest::longTextsAreKept_data()
 void HoleMachiningWindowTest::longTextsAreKept()
 {
     QFETCH(QString, name);
-    QWidget& widget = control<QWidget>(name);
+    QWidget& widget = window().control<QWidget>(name);
     auto* field = qobject_cast<QLineEdit*>(&widget);
     if (auto* combo = qobject_cast<QComboBox*>(&widget))
         field = combo->lineEdit();
@@ -650,11 +477,11 @@ void HoleMachiningWindowTest::longTextsAreKept()
     const QString pasted(40'000, u'9');
     field->clear();
     field->insert(pasted);
-    QCOMPARE(textOf(name).size(), pasted.size());
+    QCOMPARE(TextOf(window(), name).size(), pasted.size());
 
-    type("Text13", "-10");
-    click("Command6");
-    QVERIFY(textOf("Text1").contains(pasted));
+    Type(window(), "Text13", "-10");
+    Click(window(), "Command6");
+    QVERIFY(TextOf(window(), "Text1").contains(pasted));
 }
 
 void HoleMachiningWindowTest::upperCaseTyping_data()
@@ -678,26 +505,26 @@ void HoleMachiningWindowTest::upperCaseTyping()
 {
     QFETCH(QString, name);
     QFETCH(QString, shown);
-    type(name, QStringLiteral("g90x50.y-30."));
-    QCOMPARE(textOf(name), shown);
+    Type(window(), name, QStringLiteral("g90x50.y-30."));
+    QCOMPARE(TextOf(window(), name), shown);
 }
 
 void HoleMachiningWindowTest::clearButtonsEmptyOnlyTheirBox()
 {
-    type("Text6", "X1.Y1.");
-    type("Text1", "G81");
-    type("Text29", "M30");
+    Type(window(), "Text6", "X1.Y1.");
+    Type(window(), "Text1", "G81");
+    Type(window(), "Text29", "M30");
 
-    click("Command11");
-    QCOMPARE(textOf("Text6"), QString());
-    QCOMPARE(textOf("Text1"), QStringLiteral("G81"));
-    QCOMPARE(textOf("Text29"), QStringLiteral("M30"));
+    Click(window(), "Command11");
+    QCOMPARE(TextOf(window(), "Text6"), QString());
+    QCOMPARE(TextOf(window(), "Text1"), QStringLiteral("G81"));
+    QCOMPARE(TextOf(window(), "Text29"), QStringLiteral("M30"));
 
-    type("Text6", "X1.Y1.");
-    click("Command12");
-    QCOMPARE(textOf("Text29"), QString());
-    QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1."));
-    QCOMPARE(textOf("Text1"), QStringLiteral("G81"));
+    Type(window(), "Text6", "X1.Y1.");
+    Click(window(), "Command12");
+    QCOMPARE(TextOf(window(), "Text29"), QString());
+    QCOMPARE(TextOf(window(), "Text6"), QStringLiteral("X1.Y1."));
+    QCOMPARE(TextOf(window(), "Text1"), QStringLiteral("G81"));
 }
 
 void HoleMachiningWindowTest::openFillsText6AndSaveWritesText29()
@@ -710,22 +537,22 @@ void HoleMachiningWindowTest::openFillsText6AndSaveWritesText29()
     file.write("X1.Y1.\r\nx2.y2.");
     file.close();
 
-    m_dialog->answer(positions);
-    click("Command15");
-    QCOMPARE(m_dialog->filter(), shared::kTavrelOpenFilter);
-    QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1.\r\nx2.y2.\r\n"));
+    dialog().answer(positions);
+    Click(window(), "Command15");
+    QCOMPARE(dialog().filter(), shared::kTavrelOpenFilter);
+    QCOMPARE(TextOf(window(), "Text6"), QStringLiteral("X1.Y1.\r\nx2.y2.\r\n"));
 
-    type("Text1", "Text1 is not saved");
-    type("Text29", "o1\n");
+    Type(window(), "Text1", "Text1 is not saved");
+    Type(window(), "Text29", "o1\n");
     const QString saved = folder.filePath(QStringLiteral("program.nc"));
-    m_dialog->answer(saved);
-    click("Command1");
-    QCOMPARE(m_dialog->filter(), shared::kSaveFilter);
-    QCOMPARE(m_dialog->defaultExt(), QStringLiteral("txt"));
+    dialog().answer(saved);
+    Click(window(), "Command1");
+    QCOMPARE(dialog().filter(), shared::kSaveFilter);
+    QCOMPARE(dialog().defaultExt(), QStringLiteral("txt"));
     QFile written(saved);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("O1\r\n\r\n"));
-    QVERIFY(m_boxes->shown().isEmpty());
+    QVERIFY(boxes().shown().isEmpty());
 }
 
 void HoleMachiningWindowTest::helpItems_data()
@@ -740,63 +567,56 @@ void HoleMachiningWindowTest::helpItems_data()
                              << "バ－ジョン情報" << QStringLiteral("Tavrel " NC_VERSION);
 }
 
+// The help items show their box and change nothing else.
 void HoleMachiningWindowTest::helpItems()
 {
     QFETCH(QString, item);
     QFETCH(QString, title);
     QFETCH(QString, textHolds);
-    type("Text6", "X1.Y1.");
+    Type(window(), "Text6", "X1.Y1.");
 
-    m_window->findChild<QAction*>(item)->trigger();
+    shared::testing::CheckHelpItem(window(), boxes(), item, title, textHolds);
 
-    QCOMPARE(m_boxes->shown().size(), 1);
-    QCOMPARE(m_boxes->shown()[0].style, 0);
-    QCOMPARE(m_boxes->shown()[0].title, title);
-    QVERIFY2(m_boxes->shown()[0].text.contains(textHolds),
-             qUtf8Printable(m_boxes->shown()[0].text));
-    QCOMPARE(textOf("Text6"), QStringLiteral("X1.Y1."));
-    QVERIFY(m_dialog->calls().isEmpty());
+    QCOMPARE(boxes().shown().size(), 1);
+    QCOMPARE(TextOf(window(), "Text6"), QStringLiteral("X1.Y1."));
+    QVERIFY(dialog().calls().isEmpty());
 }
 
 // Widening uncovers Text12 and Text11 at the former right edge; narrowing hides what lies beyond
 // the new edge. No control moves or grows.
 void HoleMachiningWindowTest::resizingMovesNothing()
 {
-    QWidget* client = m_window->centralWidget();
-    const QList<QWidget*> controls = client->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QList<QRect> places;
-    for (QWidget* c : controls)
-        places << c->geometry();
-    QVERIFY(control<QLineEdit>("Text12").visibleRegion().isEmpty());
-    QVERIFY(control<QLineEdit>("Text11").visibleRegion().isEmpty());
+    const QList<QRect> places = shared::testing::ControlPlaces(window());
+    QWidget* client = window().centralWidget();
+    QVERIFY(window().control<QLineEdit>("Text12").visibleRegion().isEmpty());
+    QVERIFY(window().control<QLineEdit>("Text11").visibleRegion().isEmpty());
 
-    m_window->resize(m_window->width() + 40, m_window->height());
+    window().resize(window().width() + 40, window().height());
     QTRY_COMPARE(client->width(), 832);
-    QVERIFY(!control<QLineEdit>("Text12").visibleRegion().isEmpty());
-    QVERIFY(!control<QLineEdit>("Text11").visibleRegion().isEmpty());
+    QVERIFY(!window().control<QLineEdit>("Text12").visibleRegion().isEmpty());
+    QVERIFY(!window().control<QLineEdit>("Text11").visibleRegion().isEmpty());
 
-    m_window->resize(400, 300);
+    window().resize(400, 300);
     QTRY_COMPARE(client->width(), 400);
-    QVERIFY(control<TextBox>("Text29").visibleRegion().isEmpty());
+    QVERIFY(window().control<TextBox>("Text29").visibleRegion().isEmpty());
 
-    for (qsizetype i = 0; i < controls.size(); ++i)
-        QCOMPARE(controls[i]->geometry(), places[i]);
+    QCOMPARE(shared::testing::ControlPlaces(window()), places);
 }
 
 // Closing the window with unsaved text ends the program's event loop at once, asking nothing.
 void HoleMachiningWindowTest::closingEndsWithoutAQuestion()
 {
-    type("Text29", "o1\nunsaved");
-    QTimer::singleShot(0, m_window.get(), [this] { m_window->close(); });
+    Type(window(), "Text29", "o1\nunsaved");
+    QTimer::singleShot(0, &window(), [this] { window().close(); });
     QTimer hung;
     hung.setSingleShot(true);
     connect(&hung, &QTimer::timeout, qApp, [] { QCoreApplication::exit(1); });
     hung.start(10'000);
 
     QCOMPARE(QCoreApplication::exec(), 0);
-    QVERIFY(!m_window->isVisible());
-    QVERIFY(m_boxes->shown().isEmpty());
-    QVERIFY(m_dialog->calls().isEmpty());
+    QVERIFY(!window().isVisible());
+    QVERIFY(boxes().shown().isEmpty());
+    QVERIFY(dialog().calls().isEmpty());
 }
 
 QTEST_MAIN(HoleMachiningWindowTest)
