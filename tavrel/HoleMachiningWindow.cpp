@@ -182,8 +182,9 @@ void HoleMachiningWindow::command6Click()
         case nc::HoleRefusal::DepthNotNumeric:
             messageBoxes().show(QStringLiteral("深さを入力して下さい"), 16,
                                 QStringLiteral("穴加工"));
-            return;
+            break;
         }
+        return;
     }
     m_text1.setText(QString::fromStdString(*program));
 }
