@@ -269,8 +269,9 @@ void Form::createMenu()
 }
 
 // The design places the client area, below the menu bar, on the screen. A geometry set before
-// the first show is the window's inside without its frame: on X11 Qt asks the window manager to
-// keep the inside there, and without a window manager (Xvfb, offscreen) there is no frame at all.
+// the first show is the window's inside, without its frame, on every platform: on X11 Qt asks
+// the window manager to keep the inside there and to draw its frame around it; under Xvfb, with
+// no window manager, there is no frame at all.
 void Form::placeWindow()
 {
     const int menuHeight = menuBar()->sizeHint().height();
