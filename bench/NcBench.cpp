@@ -1,0 +1,525 @@
+// Speed and memory of Tavrel's operations on huge position lists, measured on the real window
+// (offscreen, scripted dialogs), beside the floors that no program can beat on this machine.
+//
+// Usage: nc-bench [--sizes 10000,100000,1000000] [--repeat 5]
+//
+// Standard output holds one line per figure and nothing else, for example
+//   op=load n=100000 ms=41.2 floor_ms=12.9 rss_mb=88
+//   floor=decode n=100000 ms=6.1 rss_mb=88
+// ms is the median of the repetitions, rss_mb the process's peak resident memory so far.
+// Every operation ends with its box painted:
+//   load      "開く" on a CP932 file of n positions, until Text6 holds it and is painted
+//   generate  "NC文" with tool 2 on, until Text1 holds the program and is painted
+//   link      "連結" into an emptied Text29, the notice answered at once, until Text29 is painted
+//   save      "保存" of Text29, until the file is closed
+//   end       Ctrl+End in a freshly linked Text29 and its paint there
+//   type      one character typed at the end of Text6 (n lines) until it is painted
+// The floors: decode (reading the file and decoding it from CP932), widget (the same text into
+// a bare QsciScintilla, without undo, change notifications or QScintilla's accessibility layer,
+// and its paint) and encode (Text29's text to CP932, written to a file).
+// The floor of each operation: load decode + widget; generate and link the program into the bare
+// widget; save encode; end and type the same keys in the bare widget holding the same text.
+//
+// The box texts and the saved file are compared with the expected texts after the repetitions;
+// a difference, a box that did not paint, a load without the hourglass or a message box other
+// than the link notice ends the run with exit status 1 and the reason on standard error.
+
+#include "tavrel/HoleMachiningWindow.h"
+
+#include "nc/Programs.h"
+#include "shared/App.h"
+#include "shared/TextBox.h"
+#include "shared/testing/ScriptedModal.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QHash>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr auto kCodePage = "windows-31j";
+const QString kLinkNotice = QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます");
+
+[[noreturn]] void Fail(const QString& reason)
+{
+    std::fprintf(stderr, "nc-bench: %s\n", qPrintable(reason));
+    std::exit(1);
+}
+
+long PeakRssMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024; // kilobytes on Linux
+}
+
+// Counts the paint events of the widgets it watches, so that every figure includes a paint that
+// really happened.
+class PaintCounter : public QObject {
+public:
+    void watch(QWidget& widget) { widget.installEventFilter(this); }
+    int paints(const QObject* widget) const { return m_paints.value(widget); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints[watched];
+        return false;
+    }
+
+private:
+    QHash<const QObject*, int> m_paints;
+};
+
+PaintCounter& Paints()
+{
+    static PaintCounter counter;
+    return counter;
+}
+
+// Delivers the repaints that the last step asked for, and those that painting asks for in turn,
+// as the event loop would before anything else. Scintilla's background wrapping runs from a
+// timer and is not part of it. A box that asked for no repaint is painted at once.
+void Paint(QsciScintilla& box)
+{
+    const QWidget* viewport = box.viewport();
+    const int before = Paints().paints(viewport);
+    for (int round = 0; round < 20; ++round) {
+        const int seen = Paints().paints(viewport);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        if (Paints().paints(viewport) == seen)
+            break;
+    }
+    if (Paints().paints(viewport) == before)
+        box.viewport()->repaint();
+    if (Paints().paints(viewport) == before)
+        Fail(QStringLiteral("%1 was not painted").arg(box.objectName()));
+}
+
+const QString kBareName = QStringLiteral("bare QsciScintilla");
+
+// QScintilla's accessible interface counts the characters from the start of the text at every
+// edit and caret move; the floors leave it out.
+QAccessibleInterface* BareAccessible(const QString& /*className*/, QObject* object)
+{
+    if (object->objectName() != kBareName)
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
+struct Timing {
+    double ms;
+    long rssMb;
+};
+
+// The median of `repeat` runs of step; prepare and finish run before and after each, untimed.
+Timing Measure(
+    int repeat, const std::function<void()>& prepare, const std::function<void()>& step,
+    const std::function<void()>& finish = [] {})
+{
+    std::vector<double> runs;
+    for (int i = 0; i < repeat; ++i) {
+        prepare();
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        const auto end = std::chrono::steady_clock::now();
+        runs.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        finish();
+    }
+    std::sort(runs.begin(), runs.end());
+    const std::size_t middle = runs.size() / 2;
+    const double median = runs.size() % 2 ? runs[middle] : (runs[middle - 1] + runs[middle]) / 2.0;
+    return {median, PeakRssMegabytes()};
+}
+
+void Nothing() {}
+
+// n lines such as X123.456Y-78.9, each ended by CR LF; ASCII, so the same bytes in CP932.
+QByteArray PositionFile(int n)
+{
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(n) * 18);
+    for (int i = 0; i < n; ++i) {
+        bytes += 'X' + QByteArray::number(i % 1000) + '.' +
+                 QByteArray::number(i * 7 % 1000).rightJustified(3, '0') + "Y-" +
+                 QByteArray::number(i / 1000 % 100) + '.' + QByteArray::number(i % 10) + "\r\n";
+    }
+    return bytes;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        Fail(QStringLiteral("cannot write %1").arg(path));
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        Fail(QStringLiteral("cannot read %1").arg(path));
+    return file.readAll();
+}
+
+void Key(QsciScintilla& box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(&box, key, modifiers);
+}
+
+// The settings of a two-tool job, set in the window's controls and written down a second time
+// for the expected program.
+void SetJob(const tavrel::HoleMachiningWindow& window)
+{
+    const auto setBox = [&](const char* name, const char* text) {
+        window.control<QLineEdit>(name).setText(QString::fromLatin1(text));
+    };
+    setBox("Text14", "1000");
+    setBox("Text15", "3");
+    setBox("Text13", "-15");
+    setBox("Text5", "100");
+    setBox("Text22", "500");
+    setBox("Text23", "-12");
+    setBox("Text24", "625");
+    window.control<QComboBox>("Combo6").setCurrentText(QStringLiteral("G83"));
+    window.control<QComboBox>("Combo8").setCurrentText(QStringLiteral("G84"));
+    window.control<QComboBox>("Combo3").setCurrentText(QStringLiteral("M29"));
+    window.control<QCheckBox>("Check1").setChecked(true);
+}
+
+std::string ExpectedProgram(const QByteArray& positions)
+{
+    const nc::HoleJob job{
+        .Positions = positions.toStdString(),
+        .LeadText = "",
+        .ReturnCode = "G99",
+        .LengthCompCode = "G43",
+        .SafeZ = "50.0",
+        .RLevel = "2.0",
+        .Tool1 = {"1", "G83", "1000", "3", "-15", "100"},
+        .Tool2On = true,
+        .Tool2 = {"2", "G84", "500", "", "-12", "625"},
+        .Tool2SpindleCode = "M29",
+    };
+    return nc::BuildHoleProgram(job).value();
+}
+
+struct OpFigures {
+    Timing load, generate, link, save, end, type;
+    QSize text6Size, text29Size; // for the bare widget
+};
+
+struct FloorFigures {
+    Timing decode, widget, encode, program, end, type;
+};
+
+OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString& savePath,
+                        const QByteArray& positions, const std::string& program)
+{
+    auto dialogOwned = std::make_unique<shared::testing::ScriptedFileDialog>();
+    auto boxesOwned = std::make_unique<shared::testing::ScriptedMessageBoxes>();
+    shared::testing::ScriptedFileDialog& dialog = *dialogOwned;
+    shared::testing::ScriptedMessageBoxes& boxes = *boxesOwned;
+    tavrel::HoleMachiningWindow window(std::move(dialogOwned), std::move(boxesOwned));
+    SetJob(window);
+    auto& text6 = window.control<shared::TextBox>("Text6");
+    auto& text1 = window.control<shared::TextBox>("Text1");
+    auto& text29 = window.control<shared::TextBox>("Text29");
+    for (shared::TextBox* box : {&text6, &text1, &text29})
+        Paints().watch(*box->viewport());
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        Fail(QStringLiteral("the window was not shown"));
+    for (shared::TextBox* box : {&text6, &text1, &text29})
+        Paint(*box);
+
+    bool loading = false;
+    bool hourglassMissed = false;
+    QObject::connect(&text6, &QsciScintilla::SCN_MODIFIED, &window, [&] {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        if (loading && (!cursor || cursor->shape() != Qt::WaitCursor))
+            hourglassMissed = true;
+    });
+    const auto click = [&](const char* button) { window.control<QPushButton>(button).click(); };
+
+    OpFigures figures{};
+    figures.text6Size = text6.size();
+    figures.text29Size = text29.size();
+    figures.load = Measure(
+        repeat, [&] { dialog.answer(positionsPath); },
+        [&] {
+            loading = true;
+            click("Command15");
+            loading = false;
+            Paint(text6);
+        });
+    figures.generate = Measure(repeat, Nothing, [&] {
+        click("Command6");
+        Paint(text1);
+    });
+    figures.link = Measure(
+        repeat,
+        [&] {
+            click("Command12");
+            Paint(text29);
+        },
+        [&] {
+            click("Command3");
+            Paint(text29);
+        });
+    figures.save = Measure(
+        repeat, [&] { dialog.answer(savePath); }, [&] { click("Command1"); });
+    // Each time on a freshly linked Text29, as after "連結": the box has not yet laid out the
+    // lines below the first page.
+    figures.end = Measure(
+        repeat,
+        [&] {
+            click("Command12");
+            click("Command3");
+            Paint(text29);
+        },
+        [&] {
+            Key(text29, Qt::Key_End, Qt::ControlModifier);
+            Paint(text29);
+        },
+        [&] {
+            if (text29.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) !=
+                text29.SendScintilla(QsciScintilla::SCI_GETLENGTH))
+                Fail(QStringLiteral("Ctrl+End did not reach the end of Text29"));
+        });
+    // At the end of the list, where the operator adds a position.
+    text6.setFocus();
+    figures.type = Measure(
+        repeat,
+        [&] {
+            Key(text6, Qt::Key_End, Qt::ControlModifier);
+            Paint(text6);
+        },
+        [&] {
+            QTest::keyClick(&text6, 'q');
+            Paint(text6);
+        },
+        [&] {
+            const long caret = text6.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+            if (text6.SendScintilla(QsciScintilla::SCI_GETCHARAT, caret - 1) != 'Q')
+                Fail(QStringLiteral("the typed character is not at the end of Text6"));
+            Key(text6, Qt::Key_Backspace);
+            Paint(text6);
+        });
+
+    if (hourglassMissed)
+        Fail(QStringLiteral("Text6 was filled without the hourglass"));
+    if (dialog.pendingAnswers() != 0)
+        Fail(QStringLiteral("the file dialog was not asked as often as scripted"));
+    for (const auto& shown : boxes.shown()) {
+        if (shown.text != kLinkNotice)
+            Fail(QStringLiteral("unexpected message box: %1").arg(shown.text));
+    }
+    if (text6.text() != QString::fromLatin1(positions))
+        Fail(QStringLiteral("Text6 does not hold the file's text"));
+    const QString text1Now = text1.text();
+    if (text1Now.toStdString() != program)
+        Fail(QStringLiteral("Text1 does not hold the expected program"));
+    if (text29.text() != text1Now)
+        Fail(QStringLiteral("Text29 does not hold the linked program"));
+    if (ReadFile(savePath) != QByteArray::fromStdString(program) + "\r\n")
+        Fail(QStringLiteral("the saved file is not Text29's text and CR LF"));
+    return figures;
+}
+
+FloorFigures MeasureFloors(int repeat, const QString& positionsPath, const QString& floorPath,
+                           const QByteArray& positions, const std::string& program,
+                           const OpFigures& ops)
+{
+    FloorFigures figures{};
+    volatile qsizetype sink = 0;
+    figures.decode = Measure(repeat, Nothing, [&] {
+        QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+        sink = QString(decoder.decode(ReadFile(positionsPath))).size();
+    });
+    const QString programText = QString::fromStdString(program);
+    figures.encode = Measure(repeat, Nothing, [&] {
+        QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+        QByteArray bytes = encoder.encode(programText);
+        bytes += "\r\n";
+        WriteFile(floorPath, bytes);
+    });
+
+    // The widget with nothing on top, at the size of the window's boxes: no undo, no change
+    // notifications, no accessibility layer (see BareAccessible).
+    QsciScintilla bare;
+    bare.setObjectName(kBareName);
+    bare.setUtf8(true);
+    bare.SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL);
+    bare.SendScintilla(QsciScintilla::SCI_SETMODEVENTMASK, 0UL);
+    Paints().watch(*bare.viewport());
+    bare.show();
+    if (!QTest::qWaitForWindowExposed(&bare))
+        Fail(QStringLiteral("the bare widget was not shown"));
+    const auto clear = [&] {
+        bare.SendScintilla(QsciScintilla::SCI_CLEARALL);
+        Paint(bare);
+    };
+    const auto set = [&](const char* bytes, std::size_t size) {
+        bare.SendScintilla(QsciScintilla::SCI_APPENDTEXT, size, bytes);
+        Paint(bare);
+    };
+    const auto sizeAs = [&](QSize size) {
+        bare.resize(size);
+        Paint(bare);
+    };
+    sizeAs(ops.text6Size);
+    figures.widget = Measure(repeat, clear, [&] {
+        set(positions.constData(), static_cast<std::size_t>(positions.size()));
+    });
+    sizeAs(ops.text29Size);
+    figures.program = Measure(repeat, clear, [&] { set(program.data(), program.size()); });
+    figures.end = Measure(
+        repeat,
+        [&] {
+            Key(bare, Qt::Key_Home, Qt::ControlModifier);
+            Paint(bare);
+        },
+        [&] {
+            Key(bare, Qt::Key_End, Qt::ControlModifier);
+            Paint(bare);
+        });
+    sizeAs(ops.text6Size);
+    clear();
+    set(positions.constData(), static_cast<std::size_t>(positions.size()));
+    bare.setFocus();
+    figures.type = Measure(
+        repeat,
+        [&] {
+            Key(bare, Qt::Key_End, Qt::ControlModifier);
+            Paint(bare);
+        },
+        [&] {
+            QTest::keyClick(&bare, 'Q');
+            Paint(bare);
+        },
+        [&] {
+            Key(bare, Qt::Key_Backspace);
+            Paint(bare);
+        });
+    return figures;
+}
+
+void PrintOp(const char* op, int n, const Timing& timing, double floorMs)
+{
+    std::printf("op=%s n=%d ms=%.1f floor_ms=%.1f rss_mb=%ld\n", op, n, timing.ms, floorMs,
+                timing.rssMb);
+}
+
+void PrintFloor(const char* floor, int n, const Timing& timing)
+{
+    std::printf("floor=%s n=%d ms=%.1f rss_mb=%ld\n", floor, n, timing.ms, timing.rssMb);
+}
+
+void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
+{
+    const QByteArray positions = PositionFile(n);
+    const std::string program = ExpectedProgram(positions);
+    const QString positionsPath = folder.filePath(QStringLiteral("positions-%1.txt").arg(n));
+    const QString savePath = folder.filePath(QStringLiteral("program-%1.nc").arg(n));
+    const QString floorPath = folder.filePath(QStringLiteral("floor-%1.nc").arg(n));
+    WriteFile(positionsPath, positions);
+
+    // The window first, so that its peak memory is not raised by the floors' widget.
+    const OpFigures ops = MeasureWindow(repeat, positionsPath, savePath, positions, program);
+    const FloorFigures floors =
+        MeasureFloors(repeat, positionsPath, floorPath, positions, program, ops);
+
+    PrintOp("load", n, ops.load, floors.decode.ms + floors.widget.ms);
+    PrintOp("generate", n, ops.generate, floors.program.ms);
+    PrintOp("link", n, ops.link, floors.program.ms);
+    PrintOp("save", n, ops.save, floors.encode.ms);
+    PrintOp("end", n, ops.end, floors.end.ms);
+    PrintOp("type", n, ops.type, floors.type.ms);
+    PrintFloor("decode", n, floors.decode);
+    PrintFloor("widget", n, floors.widget);
+    PrintFloor("encode", n, floors.encode);
+    std::fflush(stdout);
+    QFile::remove(positionsPath);
+    QFile::remove(savePath);
+    QFile::remove(floorPath);
+}
+
+struct Options {
+    std::vector<int> sizes{10'000, 100'000, 1'000'000};
+    int repeat = 5;
+};
+
+[[noreturn]] void Usage()
+{
+    std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--repeat R]\n");
+    std::exit(2);
+}
+
+Options ParseOptions(const QStringList& arguments)
+{
+    Options options;
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (i + 1 >= arguments.size())
+            Usage();
+        const QString& option = arguments[i];
+        const QString& value = arguments[++i];
+        bool ok = false;
+        if (option == u"--repeat") {
+            options.repeat = value.toInt(&ok);
+            if (!ok || options.repeat < 1)
+                Usage();
+        } else if (option == u"--sizes") {
+            options.sizes.clear();
+            for (const QString& size : value.split(u',')) {
+                options.sizes.push_back(size.toInt(&ok));
+                if (!ok || options.sizes.back() < 0)
+                    Usage();
+            }
+        } else {
+            Usage();
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QAccessible::installFactory(BareAccessible);
+    shared::SetUpApplication(app, QStringLiteral("Tavrel"));
+    const Options options = ParseOptions(app.arguments());
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        Fail(QStringLiteral("no temporary folder"));
+    for (const int n : options.sizes)
+        MeasureSize(n, options.repeat, folder);
+    return 0;
+}
