@@ -33,6 +33,8 @@ QString ScriptedFileDialog::showSave()
 
 QString ScriptedFileDialog::nextAnswer(CallKind kind)
 {
+    if (whileShown)
+        whileShown();
     QString answer;
     if (m_answers.isEmpty())
         QTest::qFail("the file dialog was shown without a scripted answer", __FILE__, __LINE__);

@@ -12,7 +12,8 @@
 namespace shared::testing {
 
 // Answers showOpen/showSave from a queue and records every call. A show without a queued answer
-// is a test failure and answers as a cancel.
+// is a test failure and answers as a cancel. whileShown, when set, runs while the dialog is "up",
+// so that a test can change the file system under it.
 class ScriptedFileDialog : public FileDialog {
 public:
     enum class CallKind { SetFilter, SetDefaultExt, ShowOpen, ShowSave };
@@ -33,6 +34,7 @@ public:
     QString filter() const { return m_filter; }         // as set last
     QString defaultExt() const { return m_defaultExt; } // as set last
     qsizetype pendingAnswers() const { return m_answers.size(); }
+    std::function<void()> whileShown;
 
 private:
     QString nextAnswer(CallKind kind);
