@@ -144,7 +144,7 @@ QString DecodeCp932(QByteArrayView bytes)
     return text;
 }
 
-std::expected<QByteArray, UnencodableCharacter> EncodeCp932(const QString& text)
+Cp932Encoding EncodeCp932(const QString& text)
 {
     QString icuText = text;
     if (std::any_of(text.cbegin(), text.cend(), IsSwappedControl)) {
@@ -166,12 +166,12 @@ std::expected<QByteArray, UnencodableCharacter> EncodeCp932(const QString& text)
         bad = std::min(bad, replacement);
     if (bad == text.size()) {
         if (!encoder.hasError())
-            return bytes;
+            return {bytes, std::nullopt};
         bad = FirstFailingCharacter(icuText);
     }
     if (bad > 0 && text[bad].isLowSurrogate() && text[bad - 1].isHighSurrogate())
         --bad;
-    return std::unexpected(UnencodableCharacter{CodePointAt(text, bad), LineOf(text, bad)});
+    return {{}, UnencodableCharacter{CodePointAt(text, bad), LineOf(text, bad)}};
 }
 
 } // namespace shared

@@ -4,7 +4,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <expected>
+#include <optional>
 
 // Code page 932 (Microsoft's Shift_JIS, windows-31j), the code page of the programs' files and
 // key codes. Stateless; every call uses converters of its own.
@@ -21,8 +21,14 @@ struct UnencodableCharacter {
     qsizetype line; // 1-based; a line ends at CR LF, CR or LF, as the box shows it
 };
 
-// The text in the code page, or its first character without a code: U+FFFD, which stands for
-// bytes lost when a file was read, is one of them. "穴" -> "\x8C\x8A", "€" -> U+20AC on line 1.
-std::expected<QByteArray, UnencodableCharacter> EncodeCp932(const QString& text);
+// The text in the code page, or its first character without a code, and then no bytes: U+FFFD,
+// which stands for bytes lost when a file was read, is one of them. "穴" -> "\x8C\x8A", "€" ->
+// U+20AC on line 1. A plain struct rather than std::expected, which the fuzz targets' clang 14
+// does not have.
+struct Cp932Encoding {
+    QByteArray bytes;
+    std::optional<UnencodableCharacter> unencodable;
+};
+Cp932Encoding EncodeCp932(const QString& text);
 
 } // namespace shared

@@ -30,13 +30,13 @@ std::optional<QString> CharacterOfCode(qint16 code)
 
 std::optional<qint16> CodeOfCharacter(QStringView character)
 {
-    const std::expected<QByteArray, UnencodableCharacter> bytes = EncodeCp932(character.toString());
-    if (!bytes || bytes->isEmpty() || bytes->size() > 2)
+    const QByteArray bytes = EncodeCp932(character.toString()).bytes;
+    if (bytes.isEmpty() || bytes.size() > 2)
         return std::nullopt;
-    const auto first = static_cast<quint8>(bytes->at(0));
-    if (bytes->size() == 1)
+    const auto first = static_cast<quint8>(bytes[0]);
+    if (bytes.size() == 1)
         return static_cast<qint16>(first);
-    return static_cast<qint16>((first << 8) | static_cast<quint8>(bytes->at(1)));
+    return static_cast<qint16>((first << 8) | static_cast<quint8>(bytes[1]));
 }
 
 } // namespace

@@ -1,18 +1,16 @@
 #include "shared/TextFiles.h"
 
+#include "shared/CoordinateText.h"
 #include "shared/Cp932.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 namespace shared {
 
 namespace {
-
-constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
 
 QString NativePath(const QString& path)
 {
@@ -69,51 +67,6 @@ FileError WriteError(const QString& path, const QString& reason, bool existed)
 
 } // namespace
 
-QString CoordinateTextFromBytes(QByteArrayView bytes)
-{
-    QString decoded;
-    if (bytes.startsWith(kUtf8Bom)) {
-        // Stateless, so that a sequence cut off at the end becomes U+FFFD instead of vanishing;
-        // a second byte-order mark is text.
-        QStringDecoder decoder(QStringConverter::Utf8,
-                               QStringConverter::Flag::Stateless |
-                                   QStringConverter::Flag::ConvertInitialBom);
-        decoded = decoder.decode(bytes.sliced(kUtf8Bom.size()));
-    } else {
-        decoded = DecodeCp932(bytes);
-    }
-
-    // A line ends at CR or CR LF; every line gets CR LF. CR and LF are never trail bytes in the
-    // code page, so the line ends can be found in the decoded text. Most files end their lines
-    // in CR LF already and need no second copy.
-    qsizetype loneCrs = 0;
-    const qsizetype size = decoded.size();
-    const QChar* in = decoded.constData();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (in[i] == u'\r' && (i + 1 == size || in[i + 1] != u'\n'))
-            ++loneCrs;
-    }
-    const bool lastLineOpen = size > 0 && in[size - 1] != u'\r' &&
-                              !(in[size - 1] == u'\n' && size > 1 && in[size - 2] == u'\r');
-    if (loneCrs == 0) {
-        if (lastLineOpen)
-            decoded.append(u"\r\n");
-        return decoded;
-    }
-    QString text(size + loneCrs + (lastLineOpen ? 2 : 0), Qt::Uninitialized);
-    QChar* out = text.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        *out++ = in[i];
-        if (in[i] == u'\r' && (i + 1 == size || in[i + 1] != u'\n'))
-            *out++ = u'\n';
-    }
-    if (lastLineOpen) {
-        *out++ = u'\r';
-        *out++ = u'\n';
-    }
-    return text;
-}
-
 std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
 {
     QFile file(path);
@@ -133,21 +86,22 @@ std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
 
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText)
 {
-    std::expected<QByteArray, UnencodableCharacter> bytes = EncodeCp932(boxText);
-    if (!bytes) {
-        const char32_t code = bytes.error().codePoint;
+    Cp932Encoding encoded = EncodeCp932(boxText);
+    if (encoded.unencodable) {
+        const char32_t code = encoded.unencodable->codePoint;
         return std::unexpected(FileError{
             QStringLiteral("ファイル「%1」に保存できませんでした。\n"
                            "%2行目の文字「%3」(U+%4) はシフトJIS (コードページ932) で書けません。\n"
                            "ファイルには何も書き込んでいません。")
                 .arg(NativePath(path))
-                .arg(bytes.error().line)
+                .arg(encoded.unencodable->line)
                 .arg(QString::fromUcs4(&code, 1))
                 .arg(QString::number(static_cast<uint>(code), 16)
                          .toUpper()
                          .rightJustified(4, u'0'))});
     }
-    bytes->append("\r\n");
+    QByteArray& bytes = encoded.bytes;
+    bytes.append("\r\n");
 
     // QSaveFile replaces the target of a symbolic link and keeps the permissions of the file, but
     // it would also replace a file that is write-protected.
@@ -162,13 +116,13 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return std::unexpected(WriteError(path, WriteReason(file, path), existed));
     qint64 written = 0;
-    while (written < bytes->size()) {
-        const qint64 step = file.write(bytes->constData() + written, bytes->size() - written);
+    while (written < bytes.size()) {
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
         if (step <= 0)
             break;
         written += step;
     }
-    if (written != bytes->size() || file.error() != QFileDevice::NoError) {
+    if (written != bytes.size() || file.error() != QFileDevice::NoError) {
         const QString reason = WriteReason(file, path);
         file.cancelWriting();
         return std::unexpected(WriteError(path, reason, existed));

@@ -83,8 +83,8 @@ void Cp932Test::encode()
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
     const auto encoded = EncodeCp932(text);
-    QVERIFY(encoded.has_value());
-    QCOMPARE(*encoded, bytes);
+    QVERIFY(!encoded.unencodable);
+    QCOMPARE(encoded.bytes, bytes);
 }
 
 void Cp932Test::unencodable_data()
@@ -117,9 +117,10 @@ void Cp932Test::unencodable()
     QFETCH(uint, codePoint);
     QFETCH(qsizetype, line);
     const auto encoded = EncodeCp932(text);
-    QVERIFY(!encoded.has_value());
-    QCOMPARE(uint(encoded.error().codePoint), codePoint);
-    QCOMPARE(encoded.error().line, line);
+    QVERIFY(encoded.unencodable);
+    QCOMPARE(uint(encoded.unencodable->codePoint), codePoint);
+    QCOMPARE(encoded.unencodable->line, line);
+    QVERIFY(encoded.bytes.isEmpty());
 }
 
 // Every character the code page has encodes to a code that reads back as that character.
@@ -135,7 +136,7 @@ void Cp932Test::everyCharacterComesBack()
             if (text.contains(QChar(u'\uFFFD')))
                 continue;
             const auto encoded = EncodeCp932(text);
-            if (!encoded || DecodeCp932(*encoded) != text)
+            if (encoded.unencodable || DecodeCp932(encoded.bytes) != text)
                 failures.append(QString::fromLatin1(bytes.toHex()));
         }
     }

@@ -1,4 +1,5 @@
 #include "shared/TextFiles.h"
+#include "shared/CoordinateText.h"
 
 #include "TestFolders.h"
 
