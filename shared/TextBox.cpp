@@ -5,6 +5,9 @@
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QInputMethodEvent>
@@ -25,10 +28,58 @@ QString UpperCaseTypedText(const QString& typed)
     return text;
 }
 
+// QScintilla's accessibility layer counts the characters from the start of the text at every
+// edit and caret move, and copies every inserted text into a string for a screen reader, also
+// when none is listening: one key press at the end of a box of a million lines took a tenth of a
+// second. While no assistive technology is active the boxes offer a plain accessible (name,
+// role, state, the naming label) and take no notification of inserted or deleted text; once one
+// becomes active they get QScintilla's own again.
+QAccessibleInterface* PlainAccessible(const QString& className, QObject* object)
+{
+    if (QAccessible::isActive() ||
+        className != QLatin1String(TextBox::staticMetaObject.className()))
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::EditableText);
+}
+
+void FollowAccessibility(TextBox& box)
+{
+    const unsigned long notified = QAccessible::isActive() ? TextBox::SC_MODEVENTMASKALL : 0;
+    box.SendScintilla(TextBox::SCI_SETMODEVENTMASK, notified);
+}
+
+class AccessibilityWatch : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool /*active*/) override
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* box = qobject_cast<TextBox*>(widget)) {
+                FollowAccessibility(*box);
+                // The next question makes the interface that fits.
+                if (QAccessibleInterface* face = QAccessible::queryAccessibleInterface(box))
+                    QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+            }
+        }
+    }
+};
+
+void InstallAccessibilityOnce()
+{
+    static AccessibilityWatch watch;
+    static const bool installed = [] {
+        QAccessible::installFactory(PlainAccessible);
+        QAccessible::installActivationObserver(&watch);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
 } // namespace
 
 TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
 {
+    InstallAccessibilityOnce();
+    FollowAccessibility(*this);
     setUtf8(true);
     // Enter and pasted line ends become CR LF; what is already in the text stays as it is.
     setEolMode(EolWindows);
