@@ -106,7 +106,7 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
     // QSaveFile replaces the target of a symbolic link and keeps the permissions of the file, but
     // it would also replace a file that is write-protected.
     const QFileInfo info(path);
-    const bool existed = info.exists();
+    const bool existed = info.isFile();
     QSaveFile file(path);
     if (existed && !info.isDir() && !info.isWritable())
         return std::unexpected(
