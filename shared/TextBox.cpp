@@ -14,11 +14,18 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <algorithm>
 #include <memory>
 
 namespace shared {
 
 namespace {
+
+// A tab or a control character: TEXTWIDTH measures neither as Scintilla draws it.
+bool IsControl(char c)
+{
+    return (c >= 0 && c < 0x20) || c == 0x7F;
+}
 
 QString UpperCaseTypedText(const QString& typed)
 {
@@ -32,8 +39,8 @@ QString UpperCaseTypedText(const QString& typed)
 // edit and caret move, and copies every inserted text into a string for a screen reader, also
 // when none is listening: one key press at the end of a box of a million lines took a tenth of a
 // second. While no assistive technology is active the boxes offer a plain accessible (name,
-// role, state, the naming label) and take no notification of inserted or deleted text; once one
-// becomes active they get QScintilla's own again.
+// role, state, the naming label) and take only the notifications that the wrapping needs
+// (noteChange); once one becomes active they get QScintilla's own again.
 QAccessibleInterface* PlainAccessible(const QString& className, QObject* object)
 {
     if (QAccessible::isActive() ||
@@ -44,7 +51,9 @@ QAccessibleInterface* PlainAccessible(const QString& className, QObject* object)
 
 void FollowAccessibility(TextBox& box)
 {
-    const unsigned long notified = QAccessible::isActive() ? TextBox::SC_MODEVENTMASKALL : 0;
+    const unsigned long notified =
+        QAccessible::isActive() ? TextBox::SC_MODEVENTMASKALL
+                                : TextBox::SC_MOD_BEFOREINSERT | TextBox::SC_MOD_BEFOREDELETE;
     box.SendScintilla(TextBox::SCI_SETMODEVENTMASK, notified);
 }
 
@@ -86,11 +95,18 @@ TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
     setMarginWidth(0, 0);
     setMarginWidth(1, 0);
     setMarginWidth(2, 0);
-    setWrapMode(WrapWord);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+    // Unwrapped, a caret near the right edge would scroll the text sideways; every line fits
+    // then, so the caret never leaves the box.
+    SendScintilla(SCI_SETXCARETPOLICY, 0UL, 0L);
     removeEditorCommands();
+    measureFont();
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char*, int length) {
+                noteChange(position, type, length);
+            });
 }
 
 // Keys of a code editor that a plain text box does not have: changing the case of a selection
@@ -122,16 +138,13 @@ QString TextBox::text() const
 void TextBox::setText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    // Wrapping a whole new text before it is shown is slow; with wrapping off during the load
-    // Scintilla wraps the visible part first and the rest while idle.
-    const WrapMode wrap = wrapMode();
-    setWrapMode(WrapNone);
+    setWrapping(false);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    setWrapMode(wrap);
+    chooseWrap();
 }
 
 void TextBox::setColors(const QColor& back, const QColor& fore)
@@ -146,6 +159,133 @@ void TextBox::setColors(const QColor& back, const QColor& fore)
 void TextBox::setBoxFont(const QFont& font)
 {
     setFont(font);
+    measureFont();
+    chooseWrap();
+}
+
+// Scintilla's own measure of each character and a pixel for kerning. A character beyond ASCII
+// counts as twice the widest of the font, as it may come from a wider fallback font; a control
+// character, drawn as its name in a box, as twice that; a tab as a whole tab stop.
+void TextBox::measureFont()
+{
+    const auto width = [this](const char* text) {
+        return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text));
+    };
+    const float wide = 2 * std::max({width("W"), width("Ｗ"), width("漢"),
+                                     static_cast<float>(SendScintilla(SCI_TEXTHEIGHT, 0UL))});
+    for (int byte = 0; byte < 256; ++byte) {
+        const char text[] = {static_cast<char>(byte), '\0'};
+        if (byte >= 0x20 && byte < 0x7F)
+            m_byteWidths[byte] = width(text) + 1;
+        else if (byte >= 0x80 && byte < 0xC0) // a UTF-8 continuation, counted with its lead
+            m_byteWidths[byte] = 0;
+        else if (byte >= 0xC0)
+            m_byteWidths[byte] = wide;
+        else
+            m_byteWidths[byte] = 2 * wide;
+    }
+    m_byteWidths['\t'] = static_cast<float>(tabWidth()) * width(" ") + 1;
+}
+
+// Whether every line, ended by CR or LF, is narrower than the text area, where Scintilla wraps,
+// with two pixels to spare. The bound settles nearly every line; a line just above it is measured
+// as Scintilla measures it, up to a few hundred such lines.
+bool TextBox::linesFit(std::string_view utf8) const
+{
+    const auto room = static_cast<float>(viewport()->width() - SendScintilla(SCI_GETMARGINLEFT) -
+                                         SendScintilla(SCI_GETMARGINRIGHT) - 2);
+    int measured = 0;
+    const auto fits = [&](std::string_view line, float bound) {
+        if (bound <= room)
+            return true;
+        if (bound > 2 * room || ++measured > 300 ||
+            std::any_of(line.begin(), line.end(), IsControl))
+            return false;
+        const std::string text(line);
+        return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text.c_str())) <= room;
+    };
+    std::size_t start = 0;
+    float bound = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c != '\r' && c != '\n') {
+            bound += m_byteWidths[static_cast<unsigned char>(c)];
+            continue;
+        }
+        if (!fits(utf8.substr(start, i - start), bound))
+            return false;
+        start = i + 1;
+        bound = 0;
+    }
+    return fits(utf8.substr(start), bound);
+}
+
+// QsciScintilla keeps the layout of every line while it wraps, some 280 bytes a line; that of
+// the lines in view is enough.
+void TextBox::setWrapping(bool wrap)
+{
+    setWrapMode(wrap ? WrapWord : WrapNone);
+    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+}
+
+void TextBox::chooseWrap()
+{
+    m_changedFrom = m_changedTo = -1;
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
+    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    setWrapping(!linesFit({bytes, length}));
+}
+
+// Widens the range of changed positions by a change that is about to happen, so that it holds
+// the changed lines in the positions after it.
+void TextBox::noteChange(long position, int type, long length)
+{
+    if (wrapMode() != WrapNone)
+        return;
+    if (type & SC_MOD_BEFOREINSERT) {
+        if (m_changedFrom < 0) {
+            m_changedFrom = position;
+            m_changedTo = position;
+        } else if (m_changedTo >= position) {
+            m_changedTo += length;
+        }
+        m_changedFrom = std::min(m_changedFrom, position);
+        m_changedTo = std::max(m_changedTo, position + length);
+    } else if (type & SC_MOD_BEFOREDELETE) {
+        const auto after = [&](long p) {
+            return p <= position ? p : std::max(position, p - length);
+        };
+        m_changedFrom = m_changedFrom < 0 ? position : std::min(after(m_changedFrom), position);
+        m_changedTo = m_changedTo < 0 ? position : std::max(after(m_changedTo), position);
+    }
+}
+
+void TextBox::wrapChangedLines()
+{
+    if (m_changedFrom < 0)
+        return;
+    const long from =
+        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, m_changedFrom));
+    const long to =
+        SendScintilla(SCI_GETLINEENDPOSITION, SendScintilla(SCI_LINEFROMPOSITION, m_changedTo));
+    m_changedFrom = m_changedTo = -1;
+    const auto* bytes = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    if (!linesFit({bytes, static_cast<std::size_t>(to - from)}))
+        setWrapping(true);
+}
+
+void TextBox::paintEvent(QPaintEvent* event)
+{
+    // Edits are looked at once, before they are shown.
+    wrapChangedLines();
+    QsciScintilla::paintEvent(event);
+}
+
+void TextBox::resizeEvent(QResizeEvent* event)
+{
+    QsciScintilla::resizeEvent(event);
+    chooseWrap();
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event)

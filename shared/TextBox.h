@@ -6,6 +6,9 @@
 #include <QFont>
 #include <QString>
 
+#include <array>
+#include <string_view>
+
 namespace shared {
 
 // The multi-line box of both windows. It holds its text exactly: whatever is set is read back
@@ -13,6 +16,10 @@ namespace shared {
 // text is copied into the machine's program. CR LF, CR and LF all show as line breaks; Enter
 // inserts CR LF; Tab and Shift+Tab move the focus; typed characters pass through UpperCaseKey,
 // pasted, dropped and program-set text keeps its case.
+//
+// Long lines wrap at the box's width. Scintilla lays out every line of a text to wrap it, some
+// microseconds a line, so the box wraps only while some line may reach its edge: a line that
+// is narrower than the box wraps to itself.
 class TextBox : public QsciScintilla {
     Q_OBJECT
 public:
@@ -25,6 +32,8 @@ public:
     void setBoxFont(const QFont& font);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
     bool focusNextPrevChild(bool next) override;
@@ -32,6 +41,18 @@ protected:
 
 private:
     void removeEditorCommands();
+    void measureFont();
+    bool linesFit(std::string_view utf8) const;
+    void setWrapping(bool wrap);
+    void chooseWrap();
+    void noteChange(long position, int type, long length);
+    void wrapChangedLines();
+
+    // Each byte's share of a line's width in pixels, never less than Scintilla draws.
+    std::array<float, 256> m_byteWidths{};
+    // The positions whose lines changed since they were last looked at; -1: none.
+    long m_changedFrom = -1;
+    long m_changedTo = -1;
 };
 
 } // namespace shared
