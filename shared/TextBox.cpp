@@ -130,21 +130,39 @@ void TextBox::removeEditorCommands()
 QString TextBox::text() const
 {
     // Read with the length: the text may hold NUL characters.
-    const long length = SendScintilla(SCI_GETTEXTLENGTH);
-    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(bytes, length);
+    const std::string_view bytes = utf8Text();
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+std::string_view TextBox::utf8Text() const
+{
+    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
+    return {static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)), length};
 }
 
 void TextBox::setText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
+    setUtf8Text({bytes.constData(), static_cast<std::size_t>(bytes.size())});
+}
+
+void TextBox::setUtf8Text(std::string_view utf8)
+{
+    // Unwrapped while the text goes in; appendUtf8Text then looks at its lines.
     setWrapping(false);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()), bytes.constData());
+    appendUtf8Text(utf8);
+}
+
+void TextBox::appendUtf8Text(std::string_view utf8)
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    chooseWrap();
+    SendScintilla(SCI_GOTOPOS, 0UL);
+    wrapChangedLines();
 }
 
 void TextBox::setColors(const QColor& back, const QColor& fore)

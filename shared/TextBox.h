@@ -27,6 +27,12 @@ public:
 
     QString text() const;
     void setText(const QString& text) override;
+    // The text as the box holds it, in UTF-8, without a copy; valid until the text changes.
+    std::string_view utf8Text() const;
+    void setUtf8Text(std::string_view utf8);
+    // Adds to the end, as setting the whole text would: the caret goes to the start and the
+    // change cannot be undone.
+    void appendUtf8Text(std::string_view utf8);
 
     void setColors(const QColor& back, const QColor& fore);
     void setBoxFont(const QFont& font);

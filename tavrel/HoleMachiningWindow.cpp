@@ -160,7 +160,7 @@ nc::HoleJob HoleMachiningWindow::readHoleJob() const
                             boxText(peck),     boxText(depth),   boxText(feed)};
     };
     return nc::HoleJob{
-        .Positions = Utf8(m_text6.text()),
+        .Positions = std::string(m_text6.utf8Text()),
         .LeadText = boxText("Text12"),
         .ReturnCode = comboText("Combo1"),
         .LengthCompCode = comboText("Combo15"),
@@ -186,7 +186,7 @@ void HoleMachiningWindow::command6Click()
         }
         return;
     }
-    m_text1.setText(QString::fromStdString(*program));
+    m_text1.setUtf8Text(*program);
 }
 
 // LinkProgram: the notice, then Text1 appended to Text29 with nothing between them. Whatever
@@ -194,7 +194,7 @@ void HoleMachiningWindow::command6Click()
 void HoleMachiningWindow::linkProgram()
 {
     messageBoxes().show(QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます"), 0);
-    m_text29.setText(m_text29.text() + m_text1.text());
+    m_text29.appendUtf8Text(m_text1.utf8Text());
 }
 
 } // namespace tavrel
