@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -176,7 +177,13 @@ void TextBox::setColors(const QColor& back, const QColor& fore)
 
 void TextBox::setBoxFont(const QFont& font)
 {
-    setFont(font);
+    // QScintilla hands the family name to Scintilla in Latin-1, which turns "ＭＳ Ｐゴシック" into
+    // question marks and the box into Qt's default font; the family that the name resolves to
+    // through the substitutes is ASCII. The widget keeps the font as given.
+    QFont resolved = font;
+    resolved.setFamily(QFontInfo(font).family());
+    setFont(resolved);
+    QWidget::setFont(font);
     measureFont();
     chooseWrap();
 }
