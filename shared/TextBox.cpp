@@ -220,29 +220,27 @@ bool TextBox::linesFit(std::string_view utf8) const
     const auto room = static_cast<float>(viewport()->width() - SendScintilla(SCI_GETMARGINLEFT) -
                                          SendScintilla(SCI_GETMARGINRIGHT) - 2);
     int measured = 0;
-    const auto fits = [&](std::string_view line, float bound) {
-        if (bound <= room)
-            return true;
+    const auto measuredFits = [&](std::string_view line, float bound) {
         if (bound > 2 * room || ++measured > 300 ||
             std::any_of(line.begin(), line.end(), IsControl))
             return false;
         const std::string text(line);
         return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text.c_str())) <= room;
     };
-    std::size_t start = 0;
+    const char* const end = utf8.data() + utf8.size();
+    const char* start = utf8.data();
     float bound = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c != '\r' && c != '\n') {
-            bound += m_byteWidths[static_cast<unsigned char>(c)];
+    for (const char* p = start; p != end; ++p) {
+        if (*p != '\r' && *p != '\n') {
+            bound += m_byteWidths[static_cast<unsigned char>(*p)];
             continue;
         }
-        if (!fits(utf8.substr(start, i - start), bound))
+        if (bound > room && !measuredFits({start, p}, bound))
             return false;
-        start = i + 1;
+        start = p + 1;
         bound = 0;
     }
-    return fits(utf8.substr(start), bound);
+    return bound <= room || measuredFits({start, end}, bound);
 }
 
 // QsciScintilla keeps the layout of every line while it wraps, some 280 bytes a line; that of
