@@ -1,7 +1,7 @@
 // Speed and memory of Tavrel's operations on huge position lists, measured on the real window
 // (offscreen, scripted dialogs), beside the floors that no program can beat on this machine.
 //
-// Usage: nc-bench [--sizes 10000,100000,1000000] [--repeat 5]
+// Usage: nc-bench [--sizes 10000,100000,1000000] [--repeat 7]
 //
 // Standard output holds one line per figure and nothing else, for example
 //   op=load n=100000 ms=41.2 floor_ms=12.9 rss_mb=88
@@ -257,10 +257,14 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
         Paint(*box);
 
     bool loading = false;
+    int changesWhileLoading = 0;
     bool hourglassMissed = false;
     QObject::connect(&text6, &QsciScintilla::SCN_MODIFIED, &window, [&] {
+        if (!loading)
+            return;
+        ++changesWhileLoading;
         const QCursor* cursor = QGuiApplication::overrideCursor();
-        if (loading && (!cursor || cursor->shape() != Qt::WaitCursor))
+        if (!cursor || cursor->shape() != Qt::WaitCursor)
             hourglassMissed = true;
     });
     const auto click = [&](const char* button) { window.control<QPushButton>(button).click(); };
@@ -330,8 +334,8 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
             Paint(text6);
         });
 
-    if (hourglassMissed)
-        Fail(QStringLiteral("Text6 was filled without the hourglass"));
+    if (hourglassMissed || changesWhileLoading < repeat)
+        Fail(QStringLiteral("Text6 was not seen filled under the hourglass"));
     if (dialog.pendingAnswers() != 0)
         Fail(QStringLiteral("the file dialog was not asked as often as scripted"));
     for (const auto& shown : boxes.shown()) {
@@ -470,7 +474,7 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
 
 struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
-    int repeat = 5;
+    int repeat = 7;
 };
 
 [[noreturn]] void Usage()
