@@ -364,14 +364,6 @@ FloorFigures MeasureFloors(int repeat, const QString& positionsPath, const QStri
         QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
         sink = QString(decoder.decode(ReadFile(positionsPath))).size();
     });
-    const QString programText = QString::fromStdString(program);
-    figures.encode = Measure(repeat, Nothing, [&] {
-        QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-        QByteArray bytes = encoder.encode(programText);
-        bytes += "\r\n";
-        WriteFile(floorPath, bytes);
-    });
-
     // The widget with nothing on top, at the size of the window's boxes: no undo, no change
     // notifications, no accessibility layer (see BareAccessible).
     QsciScintilla bare;
@@ -429,6 +421,13 @@ FloorFigures MeasureFloors(int repeat, const QString& positionsPath, const QStri
             Key(bare, Qt::Key_Backspace);
             Paint(bare);
         });
+    const QString programText = QString::fromStdString(program);
+    figures.encode = Measure(repeat, Nothing, [&] {
+        QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+        QByteArray bytes = encoder.encode(programText);
+        bytes += "\r\n";
+        WriteFile(floorPath, bytes);
+    });
     return figures;
 }
 
