@@ -185,9 +185,27 @@ QByteArray ReadFile(const QString& path)
     return file.readAll();
 }
 
-void Key(QsciScintilla& box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+void Press(QsciScintilla& box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QTest::keyClick(&box, key, modifiers);
+    Paint(box);
+}
+
+// One character typed at the end of the box until it is painted; check looks at it before
+// Backspace takes it away again.
+Timing MeasureTyping(int repeat, QsciScintilla& box, const std::function<void()>& check)
+{
+    box.setFocus();
+    return Measure(
+        repeat, [&] { Press(box, Qt::Key_End, Qt::ControlModifier); },
+        [&] {
+            QTest::keyClick(&box, 'q');
+            Paint(box);
+        },
+        [&] {
+            check();
+            Press(box, Qt::Key_Backspace);
+        });
 }
 
 // The settings of a two-tool job, set in the window's controls and written down a second time
@@ -305,34 +323,18 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
             click("Command3");
             Paint(text29);
         },
-        [&] {
-            Key(text29, Qt::Key_End, Qt::ControlModifier);
-            Paint(text29);
-        },
+        [&] { Press(text29, Qt::Key_End, Qt::ControlModifier); },
         [&] {
             if (text29.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) !=
                 text29.SendScintilla(QsciScintilla::SCI_GETLENGTH))
                 Fail(QStringLiteral("Ctrl+End did not reach the end of Text29"));
         });
     // At the end of the list, where the operator adds a position.
-    text6.setFocus();
-    figures.type = Measure(
-        repeat,
-        [&] {
-            Key(text6, Qt::Key_End, Qt::ControlModifier);
-            Paint(text6);
-        },
-        [&] {
-            QTest::keyClick(&text6, 'q');
-            Paint(text6);
-        },
-        [&] {
-            const long caret = text6.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
-            if (text6.SendScintilla(QsciScintilla::SCI_GETCHARAT, caret - 1) != 'Q')
-                Fail(QStringLiteral("the typed character is not at the end of Text6"));
-            Key(text6, Qt::Key_Backspace);
-            Paint(text6);
-        });
+    figures.type = MeasureTyping(repeat, text6, [&] {
+        const long caret = text6.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        if (text6.SendScintilla(QsciScintilla::SCI_GETCHARAT, caret - 1) != 'Q')
+            Fail(QStringLiteral("the typed character is not at the end of Text6"));
+    });
 
     if (hourglassMissed || changesWhileLoading < repeat)
         Fail(QStringLiteral("Text6 was not seen filled under the hourglass"));
@@ -394,33 +396,12 @@ FloorFigures MeasureFloors(int repeat, const QString& positionsPath, const QStri
     sizeAs(ops.text29Size);
     figures.program = Measure(repeat, clear, [&] { set(program.data(), program.size()); });
     figures.end = Measure(
-        repeat,
-        [&] {
-            Key(bare, Qt::Key_Home, Qt::ControlModifier);
-            Paint(bare);
-        },
-        [&] {
-            Key(bare, Qt::Key_End, Qt::ControlModifier);
-            Paint(bare);
-        });
+        repeat, [&] { Press(bare, Qt::Key_Home, Qt::ControlModifier); },
+        [&] { Press(bare, Qt::Key_End, Qt::ControlModifier); });
     sizeAs(ops.text6Size);
     clear();
     set(positions.constData(), static_cast<std::size_t>(positions.size()));
-    bare.setFocus();
-    figures.type = Measure(
-        repeat,
-        [&] {
-            Key(bare, Qt::Key_End, Qt::ControlModifier);
-            Paint(bare);
-        },
-        [&] {
-            QTest::keyClick(&bare, 'Q');
-            Paint(bare);
-        },
-        [&] {
-            Key(bare, Qt::Key_Backspace);
-            Paint(bare);
-        });
+    figures.type = MeasureTyping(repeat, bare, Nothing);
     const QString programText = QString::fromStdString(program);
     figures.encode = Measure(repeat, Nothing, [&] {
         QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
