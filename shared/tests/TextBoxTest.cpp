@@ -1,10 +1,14 @@
 #include "shared/TextBox.h"
 
+#include "shared/App.h"
 #include "shared/Translations.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontInfo>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
@@ -35,10 +39,25 @@ private slots:
     void pasteKeepsCase_data();
     void pasteKeepsCase();
     void tabMovesTheFocus();
+    void setTextCannotBeUndone_data();
     void setTextCannotBeUndone();
+    void utf8TextComesBackExactly_data();
+    void utf8TextComesBackExactly();
     void everyLineEndBreaksTheLine();
     void onlyTheVerticalScrollBarShows();
     void longLinesWrapAtTheBoxWidth();
+    void shortLinesDoNotWrap_data();
+    void shortLinesDoNotWrap();
+    void aLineAtTheEdge_data();
+    void aLineAtTheEdge();
+    void wrapsOnceALineReachesTheEdge_data();
+    void wrapsOnceALineReachesTheEdge();
+    void caretAtTheEdgeDoesNotScrollSideways_data();
+    void caretAtTheEdgeDoesNotScrollSideways();
+    void scintillaDrawsInTheBoxFont_data();
+    void scintillaDrawsInTheBoxFont();
+    void accessibleKeepsNameAndRole_data();
+    void accessibleKeepsNameAndRole();
     void editorCommandsChangeNothing_data();
     void editorCommandsChangeNothing();
     void contextMenuIsJapanese();
@@ -65,11 +84,62 @@ void Type(QWidget* widget, const QString& keys)
     }
 }
 
+bool Wraps(const TextBox& box)
+{
+    return box.SendScintilla(TextBox::SCI_GETWRAPMODE) != TextBox::SC_WRAP_NONE;
+}
+
+// The lines on screen that a line of the text takes.
+long DisplayLines(const TextBox& box, int line)
+{
+    return box.SendScintilla(TextBox::SCI_WRAPCOUNT, static_cast<unsigned long>(line));
+}
+
+// Where Scintilla draws the text, and wraps it.
+int TextAreaWidth(const TextBox& box)
+{
+    return box.viewport()->width() -
+           static_cast<int>(box.SendScintilla(TextBox::SCI_GETMARGINLEFT)) -
+           static_cast<int>(box.SendScintilla(TextBox::SCI_GETMARGINRIGHT));
+}
+
+// The width of a line as Scintilla draws it unwrapped, tabs and control characters included; the
+// box chooses its wrapping again when the next text is set.
+int DrawnWidth(TextBox& box, const QString& line)
+{
+    box.setText(line);
+    box.SendScintilla(TextBox::SCI_SETWRAPMODE, static_cast<unsigned long>(TextBox::SC_WRAP_NONE));
+    box.viewport()->repaint();
+    const long end = box.SendScintilla(TextBox::SCI_GETLINEENDPOSITION, 0UL);
+    return static_cast<int>(box.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, end) -
+                            box.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, 0L));
+}
+
+// The fewest copies of unit in a line that reach beyond the text area.
+int CopiesOverTheEdge(TextBox& box, const QString& unit)
+{
+    int copies = 1;
+    while (DrawnWidth(box, unit.repeated(copies)) <= TextAreaWidth(box))
+        ++copies;
+    return copies;
+}
+
+// The most copies of unit in a line that stay inside the text area with the two pixels that the
+// box keeps to spare.
+int CopiesInsideTheEdge(TextBox& box, const QString& unit)
+{
+    int copies = CopiesOverTheEdge(box, unit) - 1;
+    while (copies > 0 && DrawnWidth(box, unit.repeated(copies)) > TextAreaWidth(box) - 2)
+        --copies;
+    return copies;
+}
+
 } // namespace
 
 void TextBoxTest::initTestCase()
 {
     shared::InstallJapaneseTranslations(*QCoreApplication::instance());
+    shared::InstallFontSubstitutes();
 }
 
 void TextBoxTest::init()
@@ -229,12 +299,56 @@ void TextBoxTest::tabMovesTheFocus()
     QCOMPARE(m_box->text(), u"X1."_qs);
 }
 
+void TextBoxTest::setTextCannotBeUndone_data()
+{
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("setText") << false << u"LOADED"_qs;
+    QTest::newRow("appendUtf8Text") << true << u"TYPEDLOADED"_qs;
+}
+
 void TextBoxTest::setTextCannotBeUndone()
 {
+    QFETCH(bool, append);
+    QFETCH(QString, text);
     QTest::keyClicks(m_box, u"typed"_qs);
-    m_box->setText(u"LOADED"_qs);
+    if (append)
+        m_box->appendUtf8Text("LOADED");
+    else
+        m_box->setText(u"LOADED"_qs);
     QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(m_box->text(), u"LOADED"_qs);
+    QCOMPARE(m_box->text(), text);
+}
+
+void TextBoxTest::utf8TextComesBackExactly_data()
+{
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QByteArray>("appended");
+
+    QTest::newRow("NUL") << QByteArray("A\0B", 3) << QByteArray("\0C\0", 3);
+    QTest::newRow("lone CR and lone LF") << QByteArray("X1.\rX2.\n") << QByteArray("\nX3.\r");
+    QTest::newRow("CR and LF meeting at the join") << QByteArray("X1.\r") << QByteArray("\nX2.");
+    QTest::newRow("Japanese") << QByteArray("穴加工") << QByteArray("－～＼ｱ\r\n");
+    QTest::newRow("outside the basic plane")
+        << QByteArray("\xF0\x9F\x98\x80") << QByteArray("X\xF0\x9F\x98\x81");
+    QTest::newRow("into an empty box") << QByteArray() << QByteArray("G90\r\n");
+    QTest::newRow("nothing appended") << QByteArray("M30\r\n") << QByteArray();
+}
+
+void TextBoxTest::utf8TextComesBackExactly()
+{
+    QFETCH(QByteArray, set);
+    QFETCH(QByteArray, appended);
+    const auto view = [](const QByteArray& bytes) {
+        return std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    };
+    m_box->setUtf8Text(view(set));
+    QCOMPARE(QByteArray::fromStdString(std::string(m_box->utf8Text())), set);
+    m_box->appendUtf8Text(view(appended));
+    const QByteArray whole = set + appended;
+    QCOMPARE(QByteArray::fromStdString(std::string(m_box->utf8Text())), whole);
+    QCOMPARE(m_box->text(), QString::fromUtf8(whole));
 }
 
 void TextBoxTest::everyLineEndBreaksTheLine()
@@ -256,6 +370,238 @@ void TextBoxTest::longLinesWrapAtTheBoxWidth()
     m_box->setText(QString(2000, u'X') + u"\r\nX1."_qs);
     QTRY_VERIFY(m_box->SendScintilla(TextBox::SCI_WRAPCOUNT, 0UL) > 10);
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_WRAPCOUNT, 1UL), 1);
+}
+
+void TextBoxTest::shortLinesDoNotWrap_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("positions") << u"X123.456Y-78.9\r\n"_qs.repeated(1000);
+    QTest::newRow("lines ended by a lone LF") << u"X123.456Y-78.9\n"_qs.repeated(100);
+    QTest::newRow("lines ended by a lone CR") << u"X123.456Y-78.9\r"_qs.repeated(100);
+    QTest::newRow("mixed line ends") << u"X1.\rX2.\nX3.\r\n"_qs.repeated(50);
+    QTest::newRow("Japanese") << u"穴加工－Ｘ１\r\n"_qs.repeated(20);
+    QTest::newRow("a tab in each line") << u"X1.\tY1.\r\n"_qs.repeated(50);
+}
+
+// Scintilla lays out every line of a wrapping box, some microseconds a line; a text whose lines
+// all fit leaves it unwrapped.
+void TextBoxTest::shortLinesDoNotWrap()
+{
+    QFETCH(QString, text);
+    m_box->setText(text);
+    m_box->viewport()->repaint();
+    QVERIFY(!Wraps(*m_box));
+    QCOMPARE(DisplayLines(*m_box, 0), 1);
+
+    // A resize looks at the whole text again.
+    const int width = m_box->width();
+    m_window->resize(m_window->width() + 50, m_window->height());
+    QTRY_VERIFY(m_box->width() > width);
+    m_box->viewport()->repaint();
+    QVERIFY(!Wraps(*m_box));
+}
+
+void TextBoxTest::aLineAtTheEdge_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("over");
+
+    QTest::newRow("letters just inside") << u"X"_qs << false;
+    QTest::newRow("letters just over") << u"X"_qs << true;
+    QTest::newRow("kanji just over") << u"穴"_qs << true;
+    QTest::newRow("tabs between letters just over") << u"\tX"_qs << true;
+    QTest::newRow("NUL characters just over") << QString(QChar(u'\0')) << true;
+    QTest::newRow("escape characters just over") << u"\x1B"_qs << true;
+}
+
+// The box estimates a line's width from its bytes; the estimate must never fall short of what
+// Scintilla draws, and a line just inside the edge, where the estimate says too much, is measured.
+void TextBoxTest::aLineAtTheEdge()
+{
+    QFETCH(QString, unit);
+    QFETCH(bool, over);
+    const int copies = over ? CopiesOverTheEdge(*m_box, unit) : CopiesInsideTheEdge(*m_box, unit);
+    m_box->setText(u"X1.\r\n"_qs + unit.repeated(copies) + u"\r\nX2."_qs);
+    m_box->viewport()->repaint();
+    if (over) {
+        QTRY_VERIFY(DisplayLines(*m_box, 1) > 1);
+    } else {
+        QVERIFY(!Wraps(*m_box));
+        QCOMPARE(DisplayLines(*m_box, 1), 1);
+    }
+}
+
+namespace {
+
+enum Change {
+    Typed,
+    Pasted,
+    JoinedByBackspace,
+    JoinedByDelete,
+    Set,
+    SetInUtf8,
+    AppendedToTheLastLine,
+    Narrowed,
+    LargerFont
+};
+
+} // namespace
+
+void TextBoxTest::wrapsOnceALineReachesTheEdge_data()
+{
+    QTest::addColumn<int>("change");
+
+    QTest::newRow("typed") << int(Typed);
+    QTest::newRow("pasted") << int(Pasted);
+    QTest::newRow("joined by Backspace") << int(JoinedByBackspace);
+    QTest::newRow("joined by Delete") << int(JoinedByDelete);
+    QTest::newRow("set") << int(Set);
+    QTest::newRow("set in UTF-8") << int(SetInUtf8);
+    QTest::newRow("appended to the last line") << int(AppendedToTheLastLine);
+    QTest::newRow("box made narrower") << int(Narrowed);
+    QTest::newRow("larger font") << int(LargerFont);
+}
+
+// Two lines of some three fifths of the box's width fit on their own and reach the edge together.
+void TextBoxTest::wrapsOnceALineReachesTheEdge()
+{
+    QFETCH(int, change);
+    const QString half = u"X"_qs.repeated(CopiesOverTheEdge(*m_box, u"X"_qs) * 3 / 5);
+    const QString twoLines = half + u"\r\n"_qs + half;
+    m_box->setText(twoLines);
+    m_box->viewport()->repaint();
+    QVERIFY(!Wraps(*m_box));
+
+    QString text = twoLines;
+    int longLine = 0;
+    switch (change) {
+    case Typed:
+        m_box->setCursorPosition(0, int(half.size()));
+        QTest::keyClicks(m_box, half.toLower());
+        text = half + twoLines;
+        break;
+    case Pasted:
+        QGuiApplication::clipboard()->setText(half);
+        m_box->setCursorPosition(0, int(half.size()));
+        QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+        text = half + twoLines;
+        break;
+    case JoinedByBackspace:
+        m_box->setCursorPosition(1, 0);
+        QTest::keyClick(m_box, Qt::Key_Backspace);
+        text = half + half;
+        break;
+    case JoinedByDelete:
+        m_box->setCursorPosition(0, int(half.size()));
+        QTest::keyClick(m_box, Qt::Key_Delete);
+        text = half + half;
+        break;
+    case Set:
+        text = half + half;
+        m_box->setText(text);
+        break;
+    case SetInUtf8:
+        text = half + half;
+        m_box->setUtf8Text(text.toStdString());
+        break;
+    case AppendedToTheLastLine:
+        m_box->appendUtf8Text(half.toStdString());
+        text = twoLines + half;
+        longLine = 1;
+        break;
+    case Narrowed:
+        m_window->resize(m_window->width() / 2, m_window->height());
+        break;
+    case LargerFont: {
+        QFont font = m_box->font();
+        font.setPointSizeF(font.pointSizeF() * 2);
+        m_box->setBoxFont(font);
+        break;
+    }
+    }
+    QCOMPARE(m_box->text(), text);
+    QTRY_VERIFY(DisplayLines(*m_box, longLine) > 1);
+}
+
+void TextBoxTest::caretAtTheEdgeDoesNotScrollSideways_data()
+{
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("end of a line just inside the edge") << QString();
+    QTest::newRow("typed over the edge") << u"xx"_qs;
+    QTest::newRow("spaces typed over the edge") << u" "_qs.repeated(80);
+}
+
+// There is no horizontal scroll bar: text scrolled sideways could not be scrolled back.
+void TextBoxTest::caretAtTheEdgeDoesNotScrollSideways()
+{
+    QFETCH(QString, typed);
+    m_box->setText(u"X"_qs.repeated(CopiesInsideTheEdge(*m_box, u"X"_qs)));
+    QTest::keyClick(m_box, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(m_box, typed);
+    m_box->viewport()->repaint();
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETXOFFSET), 0);
+    const long caretX = m_box->SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL,
+                                             m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS));
+    QVERIFY2(caretX >= 0 && caretX <= m_box->viewport()->width(),
+             qPrintable(QString::number(caretX)));
+}
+
+void TextBoxTest::scintillaDrawsInTheBoxFont_data()
+{
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("ＭＳ Ｐゴシック, substituted") << u"ＭＳ Ｐゴシック"_qs;
+    QTest::newRow("Japanese name without a font") << u"無い書体"_qs;
+    QTest::newRow("ASCII name") << u"IPAGothic"_qs;
+}
+
+void TextBoxTest::scintillaDrawsInTheBoxFont()
+{
+    QFETCH(QString, family);
+    m_box->setBoxFont(QFont(family, 12));
+    const QString resolved = QFontInfo(m_box->font()).family();
+    QCOMPARE(m_box->font().family(), family);
+    for (const unsigned long style : {0UL, static_cast<unsigned long>(TextBox::STYLE_DEFAULT)}) {
+        char name[256] = {};
+        QVERIFY(m_box->SendScintilla(TextBox::SCI_STYLEGETFONT, style,
+                                     static_cast<void*>(nullptr)) < long(sizeof name));
+        m_box->SendScintilla(TextBox::SCI_STYLEGETFONT, style, static_cast<void*>(name));
+        QCOMPARE(QString::fromUtf8(name), resolved);
+    }
+}
+
+void TextBoxTest::accessibleKeepsNameAndRole_data()
+{
+    QTest::addColumn<QString>("accessibleName");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("accessible name") << u"Text6"_qs << QString() << u"Text6"_qs;
+    QTest::newRow("naming label") << QString() << u"座標(&Z)"_qs << u"座標(Z)"_qs;
+    QTest::newRow("accessible name beside a label") << u"Text6"_qs << u"座標"_qs << u"Text6"_qs;
+}
+
+void TextBoxTest::accessibleKeepsNameAndRole()
+{
+    QFETCH(QString, accessibleName);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    m_box->setAccessibleName(accessibleName);
+    if (!label.isEmpty()) {
+        auto* caption = new QLabel(label);
+        caption->setBuddy(m_box);
+        m_window->layout()->addWidget(caption);
+    }
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(m_box);
+    QVERIFY(face);
+    QCOMPARE(face->object(), m_box);
+    QCOMPARE(face->role(), QAccessible::EditableText);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    QVERIFY(face->state().focusable);
+    QVERIFY(face->state().focused);
 }
 
 void TextBoxTest::editorCommandsChangeNothing_data()
