@@ -104,7 +104,8 @@ int TextAreaWidth(const TextBox& box)
 }
 
 // The width of a line as Scintilla draws it unwrapped, tabs and control characters included; the
-// box chooses its wrapping again when the next text is set.
+// box chooses its wrapping again when the next text is set. Painted first: a layout from while
+// the box wrapped would measure only the last piece of the line.
 int DrawnWidth(TextBox& box, const QString& line)
 {
     box.setText(line);
@@ -119,7 +120,7 @@ int DrawnWidth(TextBox& box, const QString& line)
 int CopiesOverTheEdge(TextBox& box, const QString& unit)
 {
     int copies = 1;
-    while (DrawnWidth(box, unit.repeated(copies)) <= TextAreaWidth(box))
+    while (copies < 10'000 && DrawnWidth(box, unit.repeated(copies)) <= TextAreaWidth(box))
         ++copies;
     return copies;
 }
