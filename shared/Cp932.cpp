@@ -97,7 +97,7 @@ QString DecodeMalformed(QByteArrayView bytes)
     return text;
 }
 
-qsizetype LineOf(const QString& text, qsizetype index)
+qsizetype LineOf(QStringView text, qsizetype index)
 {
     qsizetype line = 1;
     for (qsizetype i = 0; i < index; ++i) {
@@ -107,7 +107,7 @@ qsizetype LineOf(const QString& text, qsizetype index)
     return line;
 }
 
-char32_t CodePointAt(const QString& text, qsizetype index)
+char32_t CodePointAt(QStringView text, qsizetype index)
 {
     const QChar c = text[index];
     if (c.isHighSurrogate() && index + 1 < text.size() && text[index + 1].isLowSurrogate())
@@ -116,17 +116,75 @@ char32_t CodePointAt(const QString& text, qsizetype index)
 }
 
 // One character at a time, for an error that decoding again did not show.
-qsizetype FirstFailingCharacter(const QString& text)
+qsizetype FirstFailingCharacter(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-        encoder.encode(QStringView(text).sliced(i, length));
+        encoder.encode(text.sliced(i, length));
         if (encoder.hasError())
             return i;
         i += length - 1;
     }
     return 0;
+}
+
+// The bytes of a text, or the index of its first character without a code.
+struct PieceEncoding {
+    QByteArray bytes;
+    qsizetype bad = -1;
+};
+
+PieceEncoding EncodePiece(QStringView text)
+{
+    QString mapped;
+    QStringView icuText = text;
+    if (std::any_of(text.cbegin(), text.cend(), IsSwappedControl)) {
+        mapped = text.toString();
+        for (QChar& c : mapped)
+            c = ToIcuControl(c.unicode());
+        icuText = mapped;
+    }
+    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(icuText);
+
+    // For a character without a code the encoder writes the substitute FC FC, and for one
+    // private-use character the code of a look-alike; decoding again finds the first of them.
+    // FC FC reads back as U+FFFD, so a U+FFFD of the text is looked for on its own.
+    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
+    const QString back = decoder.decode(bytes);
+    qsizetype bad =
+        std::mismatch(icuText.cbegin(), icuText.cend(), back.cbegin(), back.cend()).first -
+        icuText.cbegin();
+    if (const qsizetype replacement = text.indexOf(kReplacement); replacement >= 0)
+        bad = std::min(bad, replacement);
+    if (bad == text.size()) {
+        if (!encoder.hasError())
+            return {std::move(bytes), -1};
+        bad = FirstFailingCharacter(icuText);
+    }
+    return {{}, bad};
+}
+
+UnencodableCharacter UnencodableAt(QStringView text, qsizetype bad)
+{
+    if (bad > 0 && text[bad].isLowSurrogate() && text[bad - 1].isHighSurrogate())
+        --bad;
+    return {CodePointAt(text, bad), LineOf(text, bad)};
+}
+
+// Just after the first line end from the pieceChars-th character of the piece on; the code page
+// has no shift states, so pieces that end at a line end encode and decode on their own.
+qsizetype PieceEnd(QStringView text, qsizetype from, qsizetype pieceChars)
+{
+    for (qsizetype i = std::min(from + std::max<qsizetype>(pieceChars, 1) - 1, text.size());
+         i < text.size(); ++i) {
+        if (text[i] == u'\n')
+            return i + 1;
+        if (text[i] == u'\r')
+            return i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
+    }
+    return text.size();
 }
 
 } // namespace
@@ -146,32 +204,24 @@ QString DecodeCp932(QByteArrayView bytes)
 
 Cp932Encoding EncodeCp932(const QString& text)
 {
-    QString icuText = text;
-    if (std::any_of(text.cbegin(), text.cend(), IsSwappedControl)) {
-        for (QChar& c : icuText)
-            c = ToIcuControl(c.unicode());
-    }
-    QStringEncoder encoder(kCodePage, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(icuText);
+    PieceEncoding encoded = EncodePiece(text);
+    if (encoded.bad >= 0)
+        return {{}, UnencodableAt(text, encoded.bad)};
+    return {std::move(encoded.bytes), std::nullopt};
+}
 
-    // For a character without a code the encoder writes the substitute FC FC, and for one
-    // private-use character the code of a look-alike; decoding again finds the first of them.
-    // FC FC reads back as U+FFFD, so a U+FFFD of the text is looked for on its own.
-    QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
-    const QString back = decoder.decode(bytes);
-    qsizetype bad =
-        std::mismatch(icuText.cbegin(), icuText.cend(), back.cbegin(), back.cend()).first -
-        icuText.cbegin();
-    if (const qsizetype replacement = text.indexOf(kReplacement); replacement >= 0)
-        bad = std::min(bad, replacement);
-    if (bad == text.size()) {
-        if (!encoder.hasError())
-            return {bytes, std::nullopt};
-        bad = FirstFailingCharacter(icuText);
+Cp932Pieces EncodeCp932InPieces(QStringView text, qsizetype pieceChars)
+{
+    Cp932Pieces encoded;
+    for (qsizetype from = 0; from < text.size();) {
+        const qsizetype to = PieceEnd(text, from, pieceChars);
+        PieceEncoding piece = EncodePiece(text.sliced(from, to - from));
+        if (piece.bad >= 0)
+            return {{}, UnencodableAt(text, from + piece.bad)};
+        encoded.pieces.push_back(std::move(piece.bytes));
+        from = to;
     }
-    if (bad > 0 && text[bad].isLowSurrogate() && text[bad - 1].isHighSurrogate())
-        --bad;
-    return {{}, UnencodableCharacter{CodePointAt(text, bad), LineOf(text, bad)}};
+    return encoded;
 }
 
 } // namespace shared

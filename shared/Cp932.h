@@ -3,8 +3,10 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
+#include <vector>
 
 // Code page 932 (Microsoft's Shift_JIS, windows-31j), the code page of the programs' files and
 // key codes. Stateless; every call uses converters of its own.
@@ -30,5 +32,15 @@ struct Cp932Encoding {
     std::optional<UnencodableCharacter> unencodable;
 };
 Cp932Encoding EncodeCp932(const QString& text);
+
+// The same encoding in pieces, each ending at the first line end after pieceChars characters (a
+// CR LF stays whole) or with the text, so that a huge text is checked piece by piece instead of
+// decoded again as a whole. The unencodable character's line counts the lines of the whole text.
+// "A\r\nB\rC", 1 -> "A\r\n", "B\r", "C"; "A\r\n€", 1 -> U+20AC on line 2.
+struct Cp932Pieces {
+    std::vector<QByteArray> pieces;
+    std::optional<UnencodableCharacter> unencodable;
+};
+Cp932Pieces EncodeCp932InPieces(QStringView text, qsizetype pieceChars);
 
 } // namespace shared

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <vector>
+
 namespace shared {
 
 namespace {
@@ -65,6 +67,19 @@ FileError WriteError(const QString& path, const QString& reason, bool existed)
     return {message};
 }
 
+// The bytes written, all of them unless a write failed.
+qint64 WriteAll(QSaveFile& file, const QByteArray& bytes)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+        if (step <= 0)
+            break;
+        written += step;
+    }
+    return written;
+}
+
 } // namespace
 
 std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
@@ -86,7 +101,10 @@ std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
 
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText)
 {
-    Cp932Encoding encoded = EncodeCp932(boxText);
+    // Encoded in pieces of about a megabyte, all of them before anything is written: the check of
+    // the encoding decodes each piece again, which for the whole text at once would hold a second
+    // copy of a text of tens of megabytes.
+    Cp932Pieces encoded = EncodeCp932InPieces(boxText, 1 << 20);
     if (encoded.unencodable) {
         const char32_t code = encoded.unencodable->codePoint;
         return std::unexpected(FileError{
@@ -100,8 +118,11 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
                          .toUpper()
                          .rightJustified(4, u'0'))});
     }
-    QByteArray& bytes = encoded.bytes;
-    bytes.append("\r\n");
+    std::vector<QByteArray>& pieces = encoded.pieces;
+    pieces.emplace_back("\r\n");
+    qint64 total = 0;
+    for (const QByteArray& piece : pieces)
+        total += piece.size();
 
     // QSaveFile replaces the target of a symbolic link and keeps the permissions of the file, but
     // it would also replace a file that is write-protected.
@@ -116,13 +137,13 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return std::unexpected(WriteError(path, WriteReason(file, path), existed));
     qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
-        if (step <= 0)
+    for (const QByteArray& piece : pieces) {
+        const qint64 pieceWritten = WriteAll(file, piece);
+        written += pieceWritten;
+        if (pieceWritten != piece.size())
             break;
-        written += step;
     }
-    if (written != bytes.size() || file.error() != QFileDevice::NoError) {
+    if (written != total || file.error() != QFileDevice::NoError) {
         const QString reason = WriteReason(file, path);
         file.cancelWriting();
         return std::unexpected(WriteError(path, reason, existed));

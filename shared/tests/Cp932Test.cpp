@@ -4,6 +4,7 @@
 
 using shared::DecodeCp932;
 using shared::EncodeCp932;
+using shared::EncodeCp932InPieces;
 
 class Cp932Test : public QObject {
     Q_OBJECT
@@ -14,6 +15,8 @@ private slots:
     void encode();
     void unencodable_data();
     void unencodable();
+    void piecesEndAtLineEnds_data();
+    void piecesEndAtLineEnds();
     void everyCharacterComesBack();
 };
 
@@ -22,6 +25,14 @@ namespace {
 QByteArray Bytes(const char* bytes, qsizetype size)
 {
     return QByteArray(bytes, size);
+}
+
+QByteArray Joined(const std::vector<QByteArray>& pieces)
+{
+    QByteArray bytes;
+    for (const QByteArray& piece : pieces)
+        bytes += piece;
+    return bytes;
 }
 
 } // namespace
@@ -85,6 +96,10 @@ void Cp932Test::encode()
     const auto encoded = EncodeCp932(text);
     QVERIFY(!encoded.unencodable);
     QCOMPARE(encoded.bytes, bytes);
+    // A line a piece, the most boundaries a text can have.
+    const auto pieces = EncodeCp932InPieces(text, 1);
+    QVERIFY(!pieces.unencodable);
+    QCOMPARE(Joined(pieces.pieces), bytes);
 }
 
 void Cp932Test::unencodable_data()
@@ -121,6 +136,48 @@ void Cp932Test::unencodable()
     QCOMPARE(uint(encoded.unencodable->codePoint), codePoint);
     QCOMPARE(encoded.unencodable->line, line);
     QVERIFY(encoded.bytes.isEmpty());
+    const auto pieces = EncodeCp932InPieces(text, 1);
+    QVERIFY(pieces.unencodable);
+    QCOMPARE(uint(pieces.unencodable->codePoint), codePoint);
+    QCOMPARE(pieces.unencodable->line, line);
+    QVERIFY(pieces.pieces.empty());
+}
+
+void Cp932Test::piecesEndAtLineEnds_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("pieceChars");
+    QTest::addColumn<QStringList>("pieces");
+
+    QTest::newRow("empty") << QString() << qsizetype(1) << QStringList();
+    QTest::newRow("a line a piece") << u"A\r\nB\rC\nD"_qs << qsizetype(1)
+                                    << QStringList{u"A\r\n"_qs, u"B\r"_qs, u"C\n"_qs, u"D"_qs};
+    QTest::newRow("CR of a CR LF at the size")
+        << u"AB\r\nC"_qs << qsizetype(3) << QStringList{u"AB\r\n"_qs, u"C"_qs};
+    QTest::newRow("LF of a CR LF at the size")
+        << u"AB\r\nC"_qs << qsizetype(4) << QStringList{u"AB\r\n"_qs, u"C"_qs};
+    QTest::newRow("several lines a piece") << u"A\r\nB\r\nC\r\nD\r\n"_qs << qsizetype(4)
+                                           << QStringList{u"A\r\nB\r\n"_qs, u"C\r\nD\r\n"_qs};
+    QTest::newRow("no line end") << u"ABC"_qs << qsizetype(1) << QStringList{u"ABC"_qs};
+    QTest::newRow("kanji") << u"穴\r\n加工\n\r"_qs << qsizetype(2)
+                           << QStringList{u"穴\r\n"_qs, u"加工\n"_qs, u"\r"_qs};
+    QTest::newRow("swapped controls in the second piece")
+        << u"A\r\n\u001A\u001C\u007F"_qs << qsizetype(1)
+        << QStringList{u"A\r\n"_qs, u"\u001A\u001C\u007F"_qs};
+}
+
+void Cp932Test::piecesEndAtLineEnds()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, pieceChars);
+    QFETCH(QStringList, pieces);
+    const auto encoded = EncodeCp932InPieces(text, pieceChars);
+    QVERIFY(!encoded.unencodable);
+    QStringList decoded;
+    for (const QByteArray& piece : encoded.pieces)
+        decoded.append(DecodeCp932(piece));
+    QCOMPARE(decoded, pieces);
+    QCOMPARE(Joined(encoded.pieces), EncodeCp932(text).bytes);
 }
 
 // Every character the code page has encodes to a code that reads back as that character.

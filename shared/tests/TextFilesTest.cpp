@@ -33,6 +33,8 @@ private slots:
     void saveFailure();
     void unencodableCharacterWritesNothing_data();
     void unencodableCharacterWritesNothing();
+    void unencodableCharacterBeyondTheFirstPiece_data();
+    void unencodableCharacterBeyondTheFirstPiece();
     void fullFilesystemKeepsTheOldFile();
 
     void permissionsAreKept_data();
@@ -119,6 +121,10 @@ void TextFilesTest::save_data()
     QTest::newRow("over a longer file")
         << QByteArray(1000, 'Z') << u"M30"_qs << QByteArray("M30\r\n");
     QTest::newRow("over an empty file") << QByteArray("") << u"M30"_qs << QByteArray("M30\r\n");
+    // Encoded in pieces of about a megabyte that end at a line end.
+    QTest::newRow("several megabytes")
+        << QByteArray() << u"穴X1.\r\nY\rZ\n"_qs.repeated(300'000)
+        << QByteArray("\x8C\x8AX1.\r\nY\rZ\n").repeated(300'000) + "\r\n";
 }
 
 void TextFilesTest::save()
@@ -283,6 +289,36 @@ void TextFilesTest::unencodableCharacterWritesNothing()
     QCOMPARE(saved.error().message,
              u"ファイル「%1」に保存できませんでした。\n"
              "2行目の文字「€」(U+20AC) はシフトJIS (コードページ932) で書けません。\n"
+             "ファイルには何も書き込んでいません。"_qs.arg(file));
+    if (existing.isNull())
+        QVERIFY(Entries(m_dir->path()).isEmpty());
+    else
+        QCOMPARE(ReadBytes(file), existing);
+}
+
+void TextFilesTest::unencodableCharacterBeyondTheFirstPiece_data()
+{
+    QTest::addColumn<QByteArray>("existing"); // null: no file yet
+
+    QTest::newRow("new file") << QByteArray();
+    QTest::newRow("existing file") << QByteArray("OLD\r\n");
+}
+
+// Saving encodes a megabyte at a time; the line number counts the lines of the pieces before,
+// whichever line end they have, and no piece is written.
+void TextFilesTest::unencodableCharacterBeyondTheFirstPiece()
+{
+    QFETCH(QByteArray, existing);
+    const QString file = path("prog.txt");
+    if (!existing.isNull())
+        WriteBytes(file, existing);
+    const QString text = u"X1.\n"_qs.repeated(1000) + u"Y2.\r"_qs.repeated(1000) +
+                         u"X123.456Y-78.9\r\n"_qs.repeated(200'000) + u"X1.€\r\nM30"_qs;
+    const auto saved = WriteProgramFile(file, text);
+    QVERIFY(!saved.has_value());
+    QCOMPARE(saved.error().message,
+             u"ファイル「%1」に保存できませんでした。\n"
+             "202001行目の文字「€」(U+20AC) はシフトJIS (コードページ932) で書けません。\n"
              "ファイルには何も書き込んでいません。"_qs.arg(file));
     if (existing.isNull())
         QVERIFY(Entries(m_dir->path()).isEmpty());
