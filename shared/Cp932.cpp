@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <algorithm>
+#include <utility>
 
 namespace shared {
 
@@ -13,33 +14,25 @@ constexpr auto kCodePage = "windows-31j";
 constexpr QChar kReplacement = QChar(u'\uFFFD');
 
 // ICU's table for the code page swaps three control codes the IBM way (byte 1A is U+001C, 1C is
-// U+007F, 7F is U+001A); Microsoft's maps every byte below 80 to itself.
+// U+007F, 7F is U+001A); Microsoft's maps every byte below 80 to itself. Each pair is
+// {Microsoft's character, the one ICU uses for the same byte}.
+constexpr std::pair<char16_t, char16_t> kIcuControls[] = {
+    {u'\x1A', u'\x1C'}, {u'\x1C', u'\x7F'}, {u'\x7F', u'\x1A'}};
+
 char16_t FromIcuControl(char16_t c)
 {
-    switch (c) {
-    case u'\x1C':
-        return u'\x1A';
-    case u'\x7F':
-        return u'\x1C';
-    case u'\x1A':
-        return u'\x7F';
-    default:
-        return c;
-    }
+    for (const auto& [microsoft, icu] : kIcuControls)
+        if (c == icu)
+            return microsoft;
+    return c;
 }
 
 char16_t ToIcuControl(char16_t c)
 {
-    switch (c) {
-    case u'\x1A':
-        return u'\x1C';
-    case u'\x1C':
-        return u'\x7F';
-    case u'\x7F':
-        return u'\x1A';
-    default:
-        return c;
-    }
+    for (const auto& [microsoft, icu] : kIcuControls)
+        if (c == microsoft)
+            return icu;
+    return c;
 }
 
 bool IsSwappedControl(QChar c)
