@@ -6,7 +6,11 @@
 // Standard output holds one line per figure and nothing else, for example
 //   op=load n=100000 ms=41.2 floor_ms=12.9 rss_mb=88
 //   floor=decode n=100000 ms=6.1 rss_mb=88
+//   op=load-bytes mb=100 ms=2100.0 rss_mb=260 base_rss_mb=75
 // ms is the median of the repetitions, rss_mb the process's peak resident memory so far.
+// load-bytes (with --load-mb M) is one "開く" of a position list of M MiB into a painted box in a
+// fresh process; its rss_mb is how far the peak rose above the memory resident before the load,
+// base_rss_mb that memory.
 // Every operation ends with its box painted:
 //   load      "開く" on a CP932 file of n positions, until Text6 holds it and is painted
 //   generate  "NC文" with tool 2 on, until Text1 holds the program and is painted
@@ -28,6 +32,7 @@
 
 #include "nc/Programs.h"
 #include "shared/App.h"
+#include "shared/Operations.h"
 #include "shared/TextBox.h"
 #include "shared/testing/ScriptedModal.h"
 
@@ -423,6 +428,74 @@ void PrintFloor(const char* floor, int n, const Timing& timing)
     std::printf("floor=%s n=%d ms=%.1f rss_mb=%ld\n", floor, n, timing.ms, timing.rssMb);
 }
 
+// A field of /proc/self/status in megabytes, such as VmRSS or VmHWM.
+long StatusMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        Fail(QStringLiteral("cannot read /proc/self/status"));
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').constFirst().toLong() / 1024;
+    }
+    Fail(QStringLiteral("no %1 in /proc/self/status").arg(QLatin1String(field)));
+}
+
+void ResetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        Fail(QStringLiteral("cannot reset the peak memory in /proc/self/clear_refs"));
+}
+
+// One load of a list of mb MiB, written a line at a time so that the bench holds none of it.
+void MeasureLoadBytes(int mb, const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("positions-%1mb.txt").arg(mb));
+    const qint64 size = qint64(mb) << 20;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            Fail(QStringLiteral("cannot write %1").arg(path));
+        const QByteArray block = PositionFile(100'000);
+        for (qint64 left = size; left > 0; left -= block.size())
+            file.write(block.constData(), std::min<qint64>(left, block.size()));
+        if (file.size() != size)
+            Fail(QStringLiteral("cannot write %1").arg(path));
+    }
+    shared::testing::ScriptedFileDialog dialog;
+    shared::testing::ScriptedMessageBoxes boxes;
+    shared::TextBox box;
+    box.resize(300, 400);
+    Paints().watch(*box.viewport());
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box))
+        Fail(QStringLiteral("the box was not shown"));
+    Paint(box);
+
+    dialog.answer(path);
+    const long base = StatusMegabytes("VmRSS");
+    ResetPeakRss();
+    const Timing timing = Measure(
+        1, Nothing,
+        [&] {
+            shared::LoadCoordinateList(dialog, boxes, box, shared::kTavrelOpenFilter);
+            Paint(box);
+        });
+    const long peak = StatusMegabytes("VmHWM");
+    if (!boxes.shown().isEmpty())
+        Fail(QStringLiteral("load-bytes: %1").arg(boxes.shown().constFirst().text));
+    if (static_cast<qint64>(box.utf8Text().size()) < size)
+        Fail(QStringLiteral("load-bytes: the box holds %1 bytes of %2")
+                 .arg(box.utf8Text().size())
+                 .arg(size));
+    std::printf("op=load-bytes mb=%d ms=%.1f rss_mb=%ld base_rss_mb=%ld\n", mb, timing.ms,
+                peak - base, base);
+    std::fflush(stdout);
+    QFile::remove(path);
+}
+
 void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
 {
     const QByteArray positions = PositionFile(n);
@@ -455,11 +528,12 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
 struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     int repeat = 7;
+    int loadMb = 0; // with --load-mb, the one load of that many MiB and nothing else
 };
 
 [[noreturn]] void Usage()
 {
-    std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--repeat R]\n");
+    std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M\n");
     std::exit(2);
 }
 
@@ -475,6 +549,10 @@ Options ParseOptions(const QStringList& arguments)
         if (option == u"--repeat") {
             options.repeat = value.toInt(&ok);
             if (!ok || options.repeat < 1)
+                Usage();
+        } else if (option == u"--load-mb") {
+            options.loadMb = value.toInt(&ok);
+            if (!ok || options.loadMb < 1)
                 Usage();
         } else if (option == u"--sizes") {
             options.sizes.clear();
@@ -503,6 +581,10 @@ int main(int argc, char** argv)
     const QTemporaryDir folder;
     if (!folder.isValid())
         Fail(QStringLiteral("no temporary folder"));
+    if (options.loadMb > 0) {
+        MeasureLoadBytes(options.loadMb, folder);
+        return 0;
+    }
     for (const int n : options.sizes)
         MeasureSize(n, options.repeat, folder);
     return 0;
