@@ -10,7 +10,9 @@
 // ms is the median of the repetitions, rss_mb the process's peak resident memory so far.
 // load-bytes (with --load-mb M) is one "開く" of a position list of M MiB into a painted box in a
 // fresh process; its rss_mb is how far the peak rose above the memory resident before the load,
-// base_rss_mb that memory.
+// base_rss_mb that memory. load-line (with --line-kb K) is the same for a file of one line of
+// K KiB, a question about its length answered with Yes:
+//   op=load-line kb=200 ms=1900.0 rss_mb=3 base_rss_mb=75
 // Every operation ends with its box painted:
 //   load      "開く" on a CP932 file of n positions, until Text6 holds it and is painted
 //   generate  "NC文" with tool 2 on, until Text1 holds the program and is painted
@@ -449,16 +451,20 @@ void ResetPeakRss()
         Fail(QStringLiteral("cannot reset the peak memory in /proc/self/clear_refs"));
 }
 
-// One load of a list of mb MiB, written a line at a time so that the bench holds none of it.
-void MeasureLoadBytes(int mb, const QTemporaryDir& folder)
+// One load of a list of size bytes, written a block at a time so that the bench holds none of
+// it; oneLine: the positions without line ends, as one line, and the question about it answered
+// with Yes.
+void MeasureLoadBytes(const char* op, const QString& unit, qint64 size, bool oneLine,
+                      const QTemporaryDir& folder)
 {
-    const QString path = folder.filePath(QStringLiteral("positions-%1mb.txt").arg(mb));
-    const qint64 size = qint64(mb) << 20;
+    const QString path = folder.filePath(QStringLiteral("positions-%1.txt").arg(unit));
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             Fail(QStringLiteral("cannot write %1").arg(path));
-        const QByteArray block = PositionFile(100'000);
+        QByteArray block = PositionFile(100'000);
+        if (oneLine)
+            block.replace("\r\n", "");
         for (qint64 left = size; left > 0; left -= block.size())
             file.write(block.constData(), std::min<qint64>(left, block.size()));
         if (file.size() != size)
@@ -475,6 +481,8 @@ void MeasureLoadBytes(int mb, const QTemporaryDir& folder)
     Paint(box);
 
     dialog.answer(path);
+    if (oneLine)
+        boxes.answer(true);
     const long base = StatusMegabytes("VmRSS");
     ResetPeakRss();
     const Timing timing = Measure(
@@ -484,14 +492,17 @@ void MeasureLoadBytes(int mb, const QTemporaryDir& folder)
             Paint(box);
         });
     const long peak = StatusMegabytes("VmHWM");
-    if (!boxes.shown().isEmpty())
-        Fail(QStringLiteral("load-bytes: %1").arg(boxes.shown().constFirst().text));
+    for (const shared::testing::ScriptedMessageBoxes::Shown& shown : boxes.shown()) {
+        if (shown.style != shared::testing::ScriptedMessageBoxes::kQuestionStyle)
+            Fail(QStringLiteral("%1: %2").arg(QLatin1String(op), shown.text));
+    }
     if (static_cast<qint64>(box.utf8Text().size()) < size)
-        Fail(QStringLiteral("load-bytes: the box holds %1 bytes of %2")
+        Fail(QStringLiteral("%1: the box holds %2 bytes of %3")
+                 .arg(QLatin1String(op))
                  .arg(box.utf8Text().size())
                  .arg(size));
-    std::printf("op=load-bytes mb=%d ms=%.1f rss_mb=%ld base_rss_mb=%ld\n", mb, timing.ms,
-                peak - base, base);
+    std::printf("op=%s %s ms=%.1f rss_mb=%ld base_rss_mb=%ld\n", op, qPrintable(unit),
+                timing.ms, peak - base, base);
     std::fflush(stdout);
     QFile::remove(path);
 }
@@ -529,11 +540,12 @@ struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     int repeat = 7;
     int loadMb = 0; // with --load-mb, the one load of that many MiB and nothing else
+    int lineKb = 0; // with --line-kb, the one load of a single line of that many KiB
 };
 
 [[noreturn]] void Usage()
 {
-    std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M\n");
+    std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M | --line-kb K\n");
     std::exit(2);
 }
 
@@ -553,6 +565,10 @@ Options ParseOptions(const QStringList& arguments)
         } else if (option == u"--load-mb") {
             options.loadMb = value.toInt(&ok);
             if (!ok || options.loadMb < 1)
+                Usage();
+        } else if (option == u"--line-kb") {
+            options.lineKb = value.toInt(&ok);
+            if (!ok || options.lineKb < 1)
                 Usage();
         } else if (option == u"--sizes") {
             options.sizes.clear();
@@ -582,7 +598,13 @@ int main(int argc, char** argv)
     if (!folder.isValid())
         Fail(QStringLiteral("no temporary folder"));
     if (options.loadMb > 0) {
-        MeasureLoadBytes(options.loadMb, folder);
+        MeasureLoadBytes("load-bytes", QStringLiteral("mb=%1").arg(options.loadMb),
+                         qint64(options.loadMb) << 20, false, folder);
+        return 0;
+    }
+    if (options.lineKb > 0) {
+        MeasureLoadBytes("load-line", QStringLiteral("kb=%1").arg(options.lineKb),
+                         qint64(options.lineKb) << 10, true, folder);
         return 0;
     }
     for (const int n : options.sizes)
