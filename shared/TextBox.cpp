@@ -182,7 +182,8 @@ void TextBox::takeText(OffscreenText& text)
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    SendScintilla(SCI_GOTOPOS, 0UL);
+    // The caret is at the start of a new document already; moving it there would lay out the
+    // whole first line to make it visible.
     chooseWrap();
 }
 
