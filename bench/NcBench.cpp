@@ -27,7 +27,7 @@
 // widget; save encode; end and type the same keys in the bare widget holding the same text.
 //
 // The box texts and the saved file are compared with the expected texts after the repetitions;
-// a difference, a box that did not paint, a load without the hourglass or a message box other
+// a difference, a box that did not paint, a load that did not fill Text6 or a message box other
 // than the link notice ends the run with exit status 1 and the reason on standard error.
 
 #include "tavrel/HoleMachiningWindow.h"
@@ -281,28 +281,25 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
     for (shared::TextBox* box : {&text6, &text1, &text29})
         Paint(*box);
 
-    bool loading = false;
-    int changesWhileLoading = 0;
-    bool hourglassMissed = false;
-    QObject::connect(&text6, &QsciScintilla::SCN_MODIFIED, &window, [&] {
-        if (!loading)
-            return;
-        ++changesWhileLoading;
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        if (!cursor || cursor->shape() != Qt::WaitCursor)
-            hourglassMissed = true;
-    });
+    // Text6 takes a new document whole on every load; that the hourglass shows then is the
+    // operations test's to check.
+    const void* document = nullptr;
+    int fills = 0;
     const auto click = [&](const char* button) { window.control<QPushButton>(button).click(); };
 
     OpFigures figures{};
     figures.text6Size = text6.size();
     figures.text29Size = text29.size();
     figures.load = Measure(
-        repeat, [&] { dialog.answer(positionsPath); },
+        repeat,
         [&] {
-            loading = true;
+            dialog.answer(positionsPath);
+            document = text6.SendScintillaPtrResult(QsciScintilla::SCI_GETDOCPOINTER);
+        },
+        [&] {
             click("Command15");
-            loading = false;
+            if (text6.SendScintillaPtrResult(QsciScintilla::SCI_GETDOCPOINTER) != document)
+                ++fills;
             Paint(text6);
         });
     figures.generate = Measure(repeat, Nothing, [&] {
@@ -343,8 +340,8 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
             Fail(QStringLiteral("the typed character is not at the end of Text6"));
     });
 
-    if (hourglassMissed || changesWhileLoading < repeat)
-        Fail(QStringLiteral("Text6 was not seen filled under the hourglass"));
+    if (fills < repeat)
+        Fail(QStringLiteral("Text6 was not filled by every load"));
     if (dialog.pendingAnswers() != 0)
         Fail(QStringLiteral("the file dialog was not asked as often as scripted"));
     for (const auto& shown : boxes.shown()) {

@@ -182,8 +182,10 @@ void TextBox::takeText(OffscreenText& text)
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
-    // The caret is at the start of a new document already; moving it there would lay out the
-    // whole first line to make it visible.
+    // The caret is at the start of a new document already, but the view stays where it was.
+    // Moving the caret would lay out the whole first line to make it visible.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    SendScintilla(SCI_SETXOFFSET, 0UL);
     chooseWrap();
 }
 

@@ -136,13 +136,18 @@ void OperationsTest::loadCoordinateFileLoadsWithoutTheDialog()
 {
     const QString file = m_dir->filePath(u"list%2.txt"_qs);
     WriteBytes(file, "X1.Y1.\rX2.Y2.");
+    m_box->resize(200, 100);
+    m_box->setText(u"X\r\n"_qs.repeated(1000));
     m_box->SendScintilla(TextBox::SCI_DOCUMENTEND);
+    QVERIFY(m_box->SendScintilla(TextBox::SCI_GETFIRSTVISIBLELINE) > 0);
+    m_box->cursorsWhileSet.clear();
 
     LoadCoordinateFile(*m_boxes, *m_box, file);
 
     QCOMPARE(m_box->text(), u"X1.Y1.\r\nX2.Y2.\r\n"_qs);
-    // As setting the text: the caret at the start, nothing to undo.
+    // As setting the text: the caret and the view at the start, nothing to undo.
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), 0L);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETFIRSTVISIBLELINE), 0L);
     QVERIFY(!m_box->isUndoAvailable());
     QCOMPARE(m_box->cursorsWhileSet, QList<Qt::CursorShape>{Qt::WaitCursor});
     QVERIFY(m_dialog->calls().isEmpty());
