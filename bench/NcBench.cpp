@@ -482,12 +482,10 @@ void MeasureLoadBytes(const char* op, const QString& unit, qint64 size, bool one
         boxes.answer(true);
     const long base = StatusMegabytes("VmRSS");
     ResetPeakRss();
-    const Timing timing = Measure(
-        1, Nothing,
-        [&] {
-            shared::LoadCoordinateList(dialog, boxes, box, shared::kTavrelOpenFilter);
-            Paint(box);
-        });
+    const Timing timing = Measure(1, Nothing, [&] {
+        shared::LoadCoordinateList(dialog, boxes, box, shared::kTavrelOpenFilter);
+        Paint(box);
+    });
     const long peak = StatusMegabytes("VmHWM");
     for (const shared::testing::ScriptedMessageBoxes::Shown& shown : boxes.shown()) {
         if (shown.style != shared::testing::ScriptedMessageBoxes::kQuestionStyle)
@@ -498,8 +496,8 @@ void MeasureLoadBytes(const char* op, const QString& unit, qint64 size, bool one
                  .arg(QLatin1String(op))
                  .arg(box.utf8Text().size())
                  .arg(size));
-    std::printf("op=%s %s ms=%.1f rss_mb=%ld base_rss_mb=%ld\n", op, qPrintable(unit),
-                timing.ms, peak - base, base);
+    std::printf("op=%s %s ms=%.1f rss_mb=%ld base_rss_mb=%ld\n", op, qPrintable(unit), timing.ms,
+                peak - base, base);
     std::fflush(stdout);
     QFile::remove(path);
 }
@@ -542,7 +540,8 @@ struct Options {
 
 [[noreturn]] void Usage()
 {
-    std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M | --line-kb K\n");
+    std::fprintf(stderr,
+                 "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M | --line-kb K\n");
     std::exit(2);
 }
 

@@ -33,15 +33,17 @@ public:
 
 QString LongLineQuestion(const QString& path, qsizetype longestLine)
 {
-    return QStringLiteral("ファイル「%1」には %2 文字の長い行があります。\n"
-                          "読み込むと、表示のためにウィンドウがしばらく応答しなくなることがあります。\n"
-                          "読み込みますか?")
+    return QStringLiteral(
+               "ファイル「%1」には %2 文字の長い行があります。\n"
+               "読み込むと、表示のためにウィンドウがしばらく応答しなくなることがあります。\n"
+               "読み込みますか?")
         .arg(QDir::toNativeSeparators(path), QString::number(longestLine));
 }
 
 QString OutOfMemory(const QString& action, const QString& path)
 {
-    return QStringLiteral("メモリが足りないため、ファイル「%1」%2。\nボックスの内容は変わっていません。")
+    return QStringLiteral(
+               "メモリが足りないため、ファイル「%1」%2。\nボックスの内容は変わっていません。")
         .arg(QDir::toNativeSeparators(path), action);
 }
 
@@ -64,7 +66,8 @@ void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path)
         std::optional<WaitCursor> wait(std::in_place);
         // The size only reserves room; what is read is checked on the file opened.
         const qint64 size = QFileInfo(path).size();
-        OffscreenText text(static_cast<std::size_t>(std::clamp<qint64>(size, 0, kMaxCoordinateFileBytes)));
+        OffscreenText text(
+            static_cast<std::size_t>(std::clamp<qint64>(size, 0, kMaxCoordinateFileBytes)));
         const std::expected<qsizetype, FileError> longestLine =
             ReadCoordinateFile(path, [&text](std::string_view utf8) { text.append(utf8); });
         if (!longestLine) {

@@ -17,10 +17,10 @@ inline const QString kQuonixOpenFilter =
     QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
 
 // The messages of "NC文" and "連結" when memory runs out before a box is changed.
-inline const QString kGenerateOutOfMemory =
-    QStringLiteral("メモリが足りないため、NC文を作れませんでした。\nボックスの内容は変わっていません。");
-inline const QString kLinkOutOfMemory =
-    QStringLiteral("メモリが足りないため、連結できませんでした。\nボックスの内容は変わっていません。");
+inline const QString kGenerateOutOfMemory = QStringLiteral(
+    "メモリが足りないため、NC文を作れませんでした。\nボックスの内容は変わっていません。");
+inline const QString kLinkOutOfMemory = QStringLiteral(
+    "メモリが足りないため、連結できませんでした。\nボックスの内容は変わっていません。");
 
 // Asks for a file and loads it into text6 as LoadCoordinateFile does.
 void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,

@@ -214,8 +214,8 @@ OffscreenText::~OffscreenText()
 void OffscreenText::append(std::string_view utf8)
 {
     // Scintilla catches its own std::bad_alloc and only notes it.
-    m_builder->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
-                             static_cast<uintptr_t>(utf8.size()), utf8.data());
+    m_builder->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
+                             utf8.data());
     if (m_builder->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) != 0) {
         m_builder->SendScintilla(QsciScintillaBase::SCI_SETSTATUS, 0UL);
         throw std::bad_alloc();
@@ -227,7 +227,8 @@ void* OffscreenText::release()
     void* document = m_document;
     m_document = nullptr;
     // The builder lets go of it, so that the box is its only view.
-    m_builder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, static_cast<void*>(nullptr));
+    m_builder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL,
+                             static_cast<void*>(nullptr));
     return document;
 }
 

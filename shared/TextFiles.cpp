@@ -99,7 +99,8 @@ QString OpenForReadingReason(int error)
 
 QString TooLargeReason(qint64 size)
 {
-    return QStringLiteral("ファイルが大きすぎます。大きさは %1 バイトで、読み込めるのは %2 バイトまでです。")
+    return QStringLiteral(
+               "ファイルが大きすぎます。大きさは %1 バイトで、読み込めるのは %2 バイトまでです。")
         .arg(QString::number(size), QString::number(kMaxCoordinateFileBytes));
 }
 
@@ -149,8 +150,8 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
         return std::unexpected(ReadError(path, OpenForReadingReason(errno)));
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
-        return std::unexpected(ReadError(
-            path, WithSystemText(QStringLiteral("ファイルを開けませんでした。"), errno)));
+        return std::unexpected(
+            ReadError(path, WithSystemText(QStringLiteral("ファイルを開けませんでした。"), errno)));
     if (const QString notAFile = NotAFile(status.st_mode); !notAFile.isEmpty())
         return std::unexpected(ReadError(path, notAFile));
     if (status.st_size > kMaxCoordinateFileBytes)
@@ -350,8 +351,7 @@ std::expected<void, FileError> WriteInPlace(const QString& path, const QString& 
         const int error = errno;
         if (error == EACCES || error == EPERM)
             return std::unexpected(WriteError(
-                path,
-                WithSystemText(QStringLiteral("ファイルに書き込む権限がありません。"), error),
+                path, WithSystemText(QStringLiteral("ファイルに書き込む権限がありません。"), error),
                 true));
         return std::unexpected(WriteError(path, WriteReason(error, target), true));
     }
@@ -362,7 +362,8 @@ std::expected<void, FileError> WriteInPlace(const QString& path, const QString& 
     if (const QString notAFile = NotAFile(status.st_mode); !notAFile.isEmpty())
         return std::unexpected(WriteError(path, notAFile, true));
     const qint64 total = TotalSize(pieces);
-    const qint64 room = qint64(disk.f_bavail) * qint64(disk.f_frsize) + qint64(status.st_blocks) * 512;
+    const qint64 room =
+        qint64(disk.f_bavail) * qint64(disk.f_frsize) + qint64(status.st_blocks) * 512;
     if (total > room)
         return std::unexpected(WriteError(
             path,
@@ -383,11 +384,12 @@ std::expected<void, FileError> WriteInPlace(const QString& path, const QString& 
         return {};
     if (!wroteSome)
         return std::unexpected(WriteError(path, WriteReason(error, target), true));
-    return std::unexpected(FileError{
-        QStringLiteral("ファイル「%1」への書き込みが途中で失敗しました。\n理由: %2\n"
-                       "ファイルは不完全なおそれがあります。ボックスの内容はそのまま残っているので、"
-                       "別の場所に保存し直せます。")
-            .arg(NativePath(path), WriteReason(error, target))});
+    return std::unexpected(
+        FileError{QStringLiteral(
+                      "ファイル「%1」への書き込みが途中で失敗しました。\n理由: %2\n"
+                      "ファイルは不完全なおそれがあります。ボックスの内容はそのまま残っているので、"
+                      "別の場所に保存し直せます。")
+                      .arg(NativePath(path), WriteReason(error, target))});
 }
 
 // A new file under a name too long for a temporary one beside it; removed again on failure.
@@ -427,7 +429,9 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
                            "ファイルには何も書き込んでいません。")
                 .arg(NativePath(path), QString::number(encoded.unencodable->line),
                      QString::fromUcs4(&code, 1),
-                     QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0'))});
+                     QString::number(static_cast<uint>(code), 16)
+                         .toUpper()
+                         .rightJustified(4, u'0'))});
     }
     std::vector<QByteArray>& pieces = encoded.pieces;
     pieces.emplace_back("\r\n");
@@ -447,8 +451,8 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
         // Root may write anything, but a file that nobody may write is protected against
         // mistakes, root's too.
         if ((status.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0)
-            return std::unexpected(WriteError(
-                path, QStringLiteral("ファイルに書き込む権限がありません。"), true));
+            return std::unexpected(
+                WriteError(path, QStringLiteral("ファイルに書き込む権限がありません。"), true));
     }
 
     if (!existed || status.st_nlink == 1) {

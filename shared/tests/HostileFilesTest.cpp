@@ -109,12 +109,11 @@ void HostileFilesTest::loadThenSave_data()
                              << true << QString();
     QTest::newRow("only LF") << QByteArray("\n").repeated(100000)
                              << u"\n"_qs.repeated(100000) + u"\r\n"_qs << true << QString();
-    QTest::newRow("mixed line ends") << QByteArray("A\rB\nC\r\nD\n\r").repeated(10000)
-                                     << u"A\r\nB\nC\r\nD\n\r\n"_qs.repeated(10000) << true
-                                     << QString();
-    QTest::newRow("1,000,000 empty lines")
-        << QByteArray("\r\n").repeated(1000000) << u"\r\n"_qs.repeated(1000000) << true
-        << QString();
+    QTest::newRow("mixed line ends")
+        << QByteArray("A\rB\nC\r\nD\n\r").repeated(10000)
+        << u"A\r\nB\nC\r\nD\n\r\n"_qs.repeated(10000) << true << QString();
+    QTest::newRow("1,000,000 empty lines") << QByteArray("\r\n").repeated(1000000)
+                                           << u"\r\n"_qs.repeated(1000000) << true << QString();
     QTest::newRow("NUL bytes") << QByteArray(100000, '\0') << QString(100000, QChar(0)) + u"\r\n"_qs
                                << true << QString();
     // Not painted: Scintilla lays a line out whole, and a 50 MB line takes it minutes. Loaded
@@ -254,7 +253,8 @@ void HostileFilesTest::specialFilesAreRefusedAtOnce_data()
         << Special::FifoWithWriter << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
     QTest::newRow("/dev/zero") << Special::DevZero << u"ファイルではなくデバイスです。"_qs;
     QTest::newRow("/dev/urandom") << Special::DevUrandom << u"ファイルではなくデバイスです。"_qs;
-    QTest::newRow("a sparse file of 100 GB") << Special::OverTheLimit << u"ファイルが大きすぎます。"_qs;
+    QTest::newRow("a sparse file of 100 GB")
+        << Special::OverTheLimit << u"ファイルが大きすぎます。"_qs;
 }
 
 // A hang shows as the test's time-out; the message comes at once, the box keeps its text, and

@@ -169,8 +169,8 @@ void OperationsTest::longLineIsLoadedOnlyWhenTheOperatorSaysSo_data()
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("yes");
 
-    QTest::newRow("500,000 characters: loaded without a question") << qsizetype(500'000) << false
-                                                                   << false;
+    QTest::newRow("500,000 characters: loaded without a question")
+        << qsizetype(500'000) << false << false;
     QTest::newRow("500,001 characters, Yes: loaded") << qsizetype(500'001) << true << true;
     QTest::newRow("500,001 characters, No: the box keeps its text")
         << qsizetype(500'001) << true << false;

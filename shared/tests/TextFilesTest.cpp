@@ -130,7 +130,8 @@ void TextFilesTest::loadInPieces()
             pieced += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
         });
         for (qsizetype from = 0; from < bytes.size(); from += pieceBytes)
-            decoder.add(QByteArrayView(bytes).sliced(from, std::min(pieceBytes, bytes.size() - from)));
+            decoder.add(
+                QByteArrayView(bytes).sliced(from, std::min(pieceBytes, bytes.size() - from)));
         decoder.finish();
         QCOMPARE(pieced, text);
     }
@@ -320,8 +321,8 @@ void TextFilesTest::loadFailure()
     if (blocker == Blocker::NoPermission && !user.emplace().active())
         QSKIP("running as root, and root could not act as an unprivileged user");
     qsizetype given = 0;
-    const auto loaded =
-        ReadCoordinateFile(file, [&given](std::string_view utf8) { given += qsizetype(utf8.size()); });
+    const auto loaded = ReadCoordinateFile(
+        file, [&given](std::string_view utf8) { given += qsizetype(utf8.size()); });
     QVERIFY(!loaded.has_value());
     const QString& message = loaded.error().message;
     QVERIFY2(message.startsWith(u"ファイル「%1」を読み込めませんでした。"_qs.arg(file)),
@@ -362,8 +363,10 @@ void TextFilesTest::saveFailure_data()
     QTest::newRow("link into a read-only folder")
         << WriteBlocker::LinkIntoReadOnlyFolder
         << u"保存先のフォルダーに書き込む権限がありません。"_qs;
-    QTest::newRow("FIFO") << WriteBlocker::Fifo << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
-    QTest::newRow("device node") << WriteBlocker::DeviceNode << u"ファイルではなくデバイスです。"_qs;
+    QTest::newRow("FIFO") << WriteBlocker::Fifo
+                          << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+    QTest::newRow("device node") << WriteBlocker::DeviceNode
+                                 << u"ファイルではなくデバイスです。"_qs;
 }
 
 void TextFilesTest::saveFailure()
@@ -419,7 +422,8 @@ void TextFilesTest::saveFailure()
     }
     struct stat before {};
     const bool existed = ::lstat(QFile::encodeName(file).constData(), &before) == 0;
-    const QByteArray bytesBefore = existed && S_ISREG(before.st_mode) ? ReadBytes(file) : QByteArray();
+    const QByteArray bytesBefore =
+        existed && S_ISREG(before.st_mode) ? ReadBytes(file) : QByteArray();
     const QStringList entriesBefore = Entries(folder);
     {
         std::optional<AsUnprivilegedUser> user;
@@ -544,10 +548,14 @@ void TextFilesTest::failedFlush_data()
     QTest::addColumn<bool>("inPlace"); // a file of two links is written in place
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("EIO, replaced whole") << EIO << false << u"ディスクへの書き込みに失敗しました。"_qs;
-    QTest::newRow("ENOSPC, replaced whole") << ENOSPC << false << u"ディスクの空き容量が足りない"_qs;
-    QTest::newRow("EDQUOT, replaced whole") << EDQUOT << false << u"ディスクの空き容量が足りない"_qs;
-    QTest::newRow("EIO, written in place") << EIO << true << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("EIO, replaced whole")
+        << EIO << false << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("ENOSPC, replaced whole")
+        << ENOSPC << false << u"ディスクの空き容量が足りない"_qs;
+    QTest::newRow("EDQUOT, replaced whole")
+        << EDQUOT << false << u"ディスクの空き容量が足りない"_qs;
+    QTest::newRow("EIO, written in place")
+        << EIO << true << u"ディスクへの書き込みに失敗しました。"_qs;
 }
 
 // The flush to disk fails as on a network share or a USB stick: a file replaced whole stays as
@@ -565,7 +573,8 @@ void TextFilesTest::failedFlush()
                  0);
     const QStringList entries = Entries(m_dir->path());
     g_syncError = error;
-    std::optional<InjectedFileSystemCalls> injected(std::in_place, FileSystemCalls{::read, FailingSync});
+    std::optional<InjectedFileSystemCalls> injected(std::in_place,
+                                                    FileSystemCalls{::read, FailingSync});
 
     const auto saved = WriteProgramFile(file, u"M30"_qs);
     injected.reset();
@@ -647,7 +656,8 @@ void TextFilesTest::identityIsKept_data()
 
     QTest::newRow("second hard link") << Identity::HardLink;
     QTest::newRow("owned by nobody:nogroup, saved by root") << Identity::OtherOwnerSavedByRoot;
-    QTest::newRow("owned by root, saved by another user of its group") << Identity::GroupMemberSaves;
+    QTest::newRow("owned by root, saved by another user of its group")
+        << Identity::GroupMemberSaves;
 }
 
 // The saved file keeps its owner, group and mode, and its other hard links show the new text.
