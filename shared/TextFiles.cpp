@@ -53,7 +53,6 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
 
     int get() const { return m_fd; }
-    // The result of close(), which a network share may use to report a failed write.
     int close()
     {
         if (m_fd < 0)
@@ -110,7 +109,7 @@ FileError ReadError(const QString& path, const QString& reason)
                 .arg(NativePath(path), reason)};
 }
 
-// Without a byte: a file that is already open is only read.
+// read(), again when a signal interrupted it.
 ssize_t ReadSome(int fd, char* buffer, size_t size)
 {
     ssize_t got;
@@ -268,6 +267,15 @@ int Flush(int fd)
     return result == 0 ? 0 : errno;
 }
 
+// The same, and then the result of close(), which a network share may use to report a failed
+// write.
+int FlushAndClose(Descriptor& file)
+{
+    if (const int error = Flush(file.get()))
+        return error;
+    return file.close() == 0 ? 0 : errno;
+}
+
 mode_t NewFileMode()
 {
     const mode_t mask = ::umask(0);
@@ -323,10 +331,8 @@ Outcome ReplaceWhole(const QString& target, const struct stat* existing,
         return fail(Replaced::Failed, errno);
     if (const int error = WriteAll(fd, pieces))
         return fail(Replaced::Failed, error);
-    if (const int error = Flush(fd))
+    if (const int error = FlushAndClose(file))
         return fail(Replaced::Failed, error);
-    if (file.close() != 0)
-        return fail(Replaced::Failed, errno);
     if (::rename(temporary.constData(), targetName.constData()) != 0)
         return fail(Replaced::Failed, errno);
     return {Replaced::Done};
@@ -377,9 +383,7 @@ std::expected<void, FileError> WriteInPlace(const QString& path, const QString& 
     if (!error && ::ftruncate(file.get(), total) != 0)
         error = errno;
     if (!error)
-        error = Flush(file.get());
-    if (!error && file.close() != 0)
-        error = errno;
+        error = FlushAndClose(file);
     if (!error)
         return {};
     if (!wroteSome)
@@ -402,9 +406,7 @@ std::expected<void, FileError> WriteNewFile(const QString& path, const QString& 
         return std::unexpected(WriteError(path, WriteReason(errno, target), false));
     int error = WriteAll(file.get(), pieces);
     if (!error)
-        error = Flush(file.get());
-    if (!error && file.close() != 0)
-        error = errno;
+        error = FlushAndClose(file);
     if (!error)
         return {};
     file.close();
