@@ -17,9 +17,9 @@ namespace {
 
 constexpr int kStopStyle = 16;
 
-// Scintilla lays out a whole line before it draws any of it, some 1.5 ms for a thousand
-// characters (nc-bench --line-kb): a line of a million characters holds the window for 1.5 s.
-// Half of that leaves room for a slower machine and wider characters.
+// Scintilla lays out a whole line before it draws any of it, 0.6 to 1.5 ms for a thousand
+// characters (nc-bench --line-kb): a line of a million characters may hold the window for
+// 1.5 s. Half of that leaves room for a slower machine and wider characters.
 constexpr qsizetype kLongestLineDrawnInTime = 500'000;
 
 // The hourglass, restored on every way out of the scope.

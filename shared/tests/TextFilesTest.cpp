@@ -43,6 +43,7 @@ private slots:
     void unencodableCharacterBeyondTheFirstPiece_data();
     void unencodableCharacterBeyondTheFirstPiece();
     void fullFilesystemKeepsTheOldFile();
+    void inPlaceWithoutRoomKeepsTheOldFile();
     void failedFlush_data();
     void failedFlush();
 
@@ -528,6 +529,33 @@ void TextFilesTest::fullFilesystemKeepsTheOldFile()
              ErrorOf(saved).constData());
     QCOMPARE(ReadBytes(file), old);
     QCOMPARE(Entries(small), QStringList{u"prog.txt"_qs});
+}
+
+// A file of two links is written in place, and only when its new text fits beside the old.
+void TextFilesTest::inPlaceWithoutRoomKeepsTheOldFile()
+{
+    const QString small = path("small");
+    QVERIFY(QDir().mkdir(small));
+    const SmallFilesystem filesystem(small, 64);
+    if (!filesystem.error().isEmpty())
+        QSKIP(qPrintable(u"no full filesystem to save onto: "_qs + filesystem.error()));
+    const QString file = small + u"/prog.txt"_qs;
+    const QByteArray old = QByteArray("G90\r\n").repeated(1000);
+    WriteBytes(file, old);
+    QCOMPARE(::link(QFile::encodeName(file).constData(),
+                    QFile::encodeName(small + u"/second.txt"_qs).constData()),
+             0);
+
+    const auto saved = WriteProgramFile(file, u"X123.456Y-78.9\r\n"_qs.repeated(8000));
+
+    QVERIFY(!saved.has_value());
+    QVERIFY2(saved.error().message.contains(
+                 u"ディスクの空き容量が足りません。書き込むのは 128002 バイトで"),
+             ErrorOf(saved).constData());
+    QVERIFY2(saved.error().message.endsWith(u"\n元のファイルは変更されていません。"),
+             ErrorOf(saved).constData());
+    QCOMPARE(ReadBytes(file), old);
+    QCOMPARE(Entries(small), (QStringList{u"prog.txt"_qs, u"second.txt"_qs}));
 }
 
 namespace {
