@@ -6,7 +6,13 @@
 // Standard output holds one line per figure and nothing else, for example
 //   op=load n=100000 ms=41.2 floor_ms=12.9 rss_mb=88
 //   floor=decode n=100000 ms=6.1 rss_mb=88
+//   op=load-bytes mb=100 ms=2100.0 rss_mb=260 base_rss_mb=75
 // ms is the median of the repetitions, rss_mb the process's peak resident memory so far.
+// load-bytes (with --load-mb M) is one "開く" of a position list of M MiB into a painted box in a
+// fresh process; its rss_mb is how far the peak rose above the memory resident before the load,
+// base_rss_mb that memory. load-line (with --line-kb K) is the same for a file of one line of
+// K KiB, a question about its length answered with Yes:
+//   op=load-line kb=200 ms=1900.0 rss_mb=3 base_rss_mb=75
 // Every operation ends with its box painted:
 //   load      "開く" on a CP932 file of n positions, until Text6 holds it and is painted
 //   generate  "NC文" with tool 2 on, until Text1 holds the program and is painted
@@ -21,13 +27,14 @@
 // widget; save encode; end and type the same keys in the bare widget holding the same text.
 //
 // The box texts and the saved file are compared with the expected texts after the repetitions;
-// a difference, a box that did not paint, a load without the hourglass or a message box other
+// a difference, a box that did not paint, a load that did not fill Text6 or a message box other
 // than the link notice ends the run with exit status 1 and the reason on standard error.
 
 #include "tavrel/HoleMachiningWindow.h"
 
 #include "nc/Programs.h"
 #include "shared/App.h"
+#include "shared/Operations.h"
 #include "shared/TextBox.h"
 #include "shared/testing/ScriptedModal.h"
 
@@ -274,28 +281,25 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
     for (shared::TextBox* box : {&text6, &text1, &text29})
         Paint(*box);
 
-    bool loading = false;
-    int changesWhileLoading = 0;
-    bool hourglassMissed = false;
-    QObject::connect(&text6, &QsciScintilla::SCN_MODIFIED, &window, [&] {
-        if (!loading)
-            return;
-        ++changesWhileLoading;
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        if (!cursor || cursor->shape() != Qt::WaitCursor)
-            hourglassMissed = true;
-    });
+    // Text6 takes a new document whole on every load; that the hourglass shows then is the
+    // operations test's to check.
+    const void* document = nullptr;
+    int fills = 0;
     const auto click = [&](const char* button) { window.control<QPushButton>(button).click(); };
 
     OpFigures figures{};
     figures.text6Size = text6.size();
     figures.text29Size = text29.size();
     figures.load = Measure(
-        repeat, [&] { dialog.answer(positionsPath); },
+        repeat,
         [&] {
-            loading = true;
+            dialog.answer(positionsPath);
+            document = text6.SendScintillaPtrResult(QsciScintilla::SCI_GETDOCPOINTER);
+        },
+        [&] {
             click("Command15");
-            loading = false;
+            if (text6.SendScintillaPtrResult(QsciScintilla::SCI_GETDOCPOINTER) != document)
+                ++fills;
             Paint(text6);
         });
     figures.generate = Measure(repeat, Nothing, [&] {
@@ -336,8 +340,8 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
             Fail(QStringLiteral("the typed character is not at the end of Text6"));
     });
 
-    if (hourglassMissed || changesWhileLoading < repeat)
-        Fail(QStringLiteral("Text6 was not seen filled under the hourglass"));
+    if (fills < repeat)
+        Fail(QStringLiteral("Text6 was not filled by every load"));
     if (dialog.pendingAnswers() != 0)
         Fail(QStringLiteral("the file dialog was not asked as often as scripted"));
     for (const auto& shown : boxes.shown()) {
@@ -423,6 +427,81 @@ void PrintFloor(const char* floor, int n, const Timing& timing)
     std::printf("floor=%s n=%d ms=%.1f rss_mb=%ld\n", floor, n, timing.ms, timing.rssMb);
 }
 
+// A field of /proc/self/status in megabytes, such as VmRSS or VmHWM.
+long StatusMegabytes(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        Fail(QStringLiteral("cannot read /proc/self/status"));
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').constFirst().toLong() / 1024;
+    }
+    Fail(QStringLiteral("no %1 in /proc/self/status").arg(QLatin1String(field)));
+}
+
+void ResetPeakRss()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1)
+        Fail(QStringLiteral("cannot reset the peak memory in /proc/self/clear_refs"));
+}
+
+// One load of a list of size bytes, written a block at a time so that the bench holds none of
+// it; oneLine: the positions without line ends, as one line, and the question about it answered
+// with Yes.
+void MeasureLoadBytes(const char* op, const QString& unit, qint64 size, bool oneLine,
+                      const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("positions-%1.txt").arg(unit));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            Fail(QStringLiteral("cannot write %1").arg(path));
+        QByteArray block = PositionFile(100'000);
+        if (oneLine)
+            block.replace("\r\n", "");
+        for (qint64 left = size; left > 0; left -= block.size())
+            file.write(block.constData(), std::min<qint64>(left, block.size()));
+        if (file.size() != size)
+            Fail(QStringLiteral("cannot write %1").arg(path));
+    }
+    shared::testing::ScriptedFileDialog dialog;
+    shared::testing::ScriptedMessageBoxes boxes;
+    shared::TextBox box;
+    box.resize(300, 400);
+    Paints().watch(*box.viewport());
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box))
+        Fail(QStringLiteral("the box was not shown"));
+    Paint(box);
+
+    dialog.answer(path);
+    if (oneLine)
+        boxes.answer(true);
+    const long base = StatusMegabytes("VmRSS");
+    ResetPeakRss();
+    const Timing timing = Measure(1, Nothing, [&] {
+        shared::LoadCoordinateList(dialog, boxes, box, shared::kTavrelOpenFilter);
+        Paint(box);
+    });
+    const long peak = StatusMegabytes("VmHWM");
+    for (const shared::testing::ScriptedMessageBoxes::Shown& shown : boxes.shown()) {
+        if (shown.style != shared::testing::ScriptedMessageBoxes::kQuestionStyle)
+            Fail(QStringLiteral("%1: %2").arg(QLatin1String(op), shown.text));
+    }
+    if (static_cast<qint64>(box.utf8Text().size()) < size)
+        Fail(QStringLiteral("%1: the box holds %2 bytes of %3")
+                 .arg(QLatin1String(op))
+                 .arg(box.utf8Text().size())
+                 .arg(size));
+    std::printf("op=%s %s ms=%.1f rss_mb=%ld base_rss_mb=%ld\n", op, qPrintable(unit), timing.ms,
+                peak - base, base);
+    std::fflush(stdout);
+    QFile::remove(path);
+}
+
 void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
 {
     const QByteArray positions = PositionFile(n);
@@ -455,11 +534,14 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
 struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     int repeat = 7;
+    int loadMb = 0; // with --load-mb, the one load of that many MiB and nothing else
+    int lineKb = 0; // with --line-kb, the one load of a single line of that many KiB
 };
 
 [[noreturn]] void Usage()
 {
-    std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--repeat R]\n");
+    std::fprintf(stderr,
+                 "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M | --line-kb K\n");
     std::exit(2);
 }
 
@@ -475,6 +557,14 @@ Options ParseOptions(const QStringList& arguments)
         if (option == u"--repeat") {
             options.repeat = value.toInt(&ok);
             if (!ok || options.repeat < 1)
+                Usage();
+        } else if (option == u"--load-mb") {
+            options.loadMb = value.toInt(&ok);
+            if (!ok || options.loadMb < 1)
+                Usage();
+        } else if (option == u"--line-kb") {
+            options.lineKb = value.toInt(&ok);
+            if (!ok || options.lineKb < 1)
                 Usage();
         } else if (option == u"--sizes") {
             options.sizes.clear();
@@ -503,6 +593,16 @@ int main(int argc, char** argv)
     const QTemporaryDir folder;
     if (!folder.isValid())
         Fail(QStringLiteral("no temporary folder"));
+    if (options.loadMb > 0) {
+        MeasureLoadBytes("load-bytes", QStringLiteral("mb=%1").arg(options.loadMb),
+                         qint64(options.loadMb) << 20, false, folder);
+        return 0;
+    }
+    if (options.lineKb > 0) {
+        MeasureLoadBytes("load-line", QStringLiteral("kb=%1").arg(options.lineKb),
+                         qint64(options.lineKb) << 10, true, folder);
+        return 0;
+    }
     for (const int n : options.sizes)
         MeasureSize(n, options.repeat, folder);
     return 0;

@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -78,7 +79,14 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
 
 void CenterDrillWindow::connectEvents()
 {
-    onClick("Command6", [this] { command6Click(); });
+    // Out of memory, the operator is told and the boxes keep their text.
+    onClick("Command6", [this] {
+        try {
+            command6Click();
+        } catch (const std::bad_alloc&) {
+            messageBoxes().show(shared::kGenerateOutOfMemory, 16);
+        }
+    });
     openOnClick("Command15", m_text6, shared::kQuonixOpenFilter);
     saveOnClick("Command1", m_text1);
     clearOnClick("Command11", m_text6);

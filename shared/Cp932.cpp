@@ -12,6 +12,7 @@ namespace {
 
 constexpr auto kCodePage = "windows-31j";
 constexpr QChar kReplacement = QChar(u'\uFFFD');
+constexpr qsizetype kLongestPiece = qsizetype(1) << 24;
 
 // ICU's table for the code page swaps three control codes the IBM way (byte 1A is U+001C, 1C is
 // U+007F, 7F is U+001A); Microsoft's maps every byte below 80 to itself. Each pair is
@@ -166,18 +167,25 @@ UnencodableCharacter UnencodableAt(QStringView text, qsizetype bad)
     return {CodePointAt(text, bad), LineOf(text, bad)};
 }
 
-// Just after the first line end from the pieceChars-th character of the piece on; the code page
-// has no shift states, so pieces that end at a line end encode and decode on their own.
+// Just after the first line end from the pieceChars-th character of the piece on, or, in a line
+// that goes on, after kLongestPiece characters, where no CR LF or surrogate pair is cut: the code
+// page has no shift states, so such pieces encode and decode on their own, and none comes near
+// ICU's limit of 2^29 bytes on one call.
 qsizetype PieceEnd(QStringView text, qsizetype from, qsizetype pieceChars)
 {
-    for (qsizetype i = std::min(from + std::max<qsizetype>(pieceChars, 1) - 1, text.size());
-         i < text.size(); ++i) {
+    pieceChars = std::max<qsizetype>(pieceChars, 1);
+    const qsizetype longest = std::min(from + std::max(pieceChars, kLongestPiece), text.size());
+    for (qsizetype i = std::min(from + pieceChars - 1, text.size()); i < longest; ++i) {
         if (text[i] == u'\n')
             return i + 1;
         if (text[i] == u'\r')
             return i + 1 < text.size() && text[i + 1] == u'\n' ? i + 2 : i + 1;
     }
-    return text.size();
+    qsizetype end = longest;
+    if (end < text.size() &&
+        (text[end - 1].isHighSurrogate() || (text[end - 1] == u'\r' && text[end] == u'\n')))
+        ++end;
+    return end;
 }
 
 } // namespace

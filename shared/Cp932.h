@@ -34,8 +34,9 @@ struct Cp932Encoding {
 Cp932Encoding EncodeCp932(const QString& text);
 
 // The same encoding in pieces, each ending at the first line end after pieceChars characters (a
-// CR LF stays whole) or with the text, so that a huge text is checked piece by piece instead of
-// decoded again as a whole. The unencodable character's line counts the lines of the whole text.
+// CR LF stays whole), after 2^24 characters of a longer line (a surrogate pair stays whole) or
+// with the text, so that a huge text is checked piece by piece instead of decoded again as a
+// whole. The unencodable character's line counts the lines of the whole text.
 // "A\r\nB\rC", 1 -> "A\r\n", "B\r", "C"; "A\r\n€", 1 -> U+20AC on line 2.
 struct Cp932Pieces {
     std::vector<QByteArray> pieces;

@@ -21,6 +21,8 @@ public:
     virtual ~MessageBoxes() = default;
     // style 0: OK, no icon; 16: OK, stop icon. Empty title: the program's name.
     virtual void show(const QString& text, int style, const QString& title = {}) = 0;
+    // A question with the buttons Yes and No, No the default; true for Yes.
+    virtual bool ask(const QString& text, const QString& title = {}) = 0;
 };
 
 } // namespace shared

@@ -3,13 +3,24 @@
 #include "shared/TextBox.h"
 #include "shared/TextFiles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
+
+#include <algorithm>
+#include <new>
+#include <optional>
 
 namespace shared {
 
 namespace {
 
 constexpr int kStopStyle = 16;
+
+// Scintilla lays out a whole line before it draws any of it, 0.6 to 1.5 ms for a thousand
+// characters (nc-bench --line-kb): a line of a million characters may hold the window for
+// 1.5 s. Half of that leaves room for a slower machine and wider characters.
+constexpr qsizetype kLongestLineDrawnInTime = 500'000;
 
 // The hourglass, restored on every way out of the scope.
 class WaitCursor {
@@ -20,6 +31,22 @@ public:
     WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
+QString LongLineQuestion(const QString& path, qsizetype longestLine)
+{
+    return QStringLiteral(
+               "ファイル「%1」には %2 文字の長い行があります。\n"
+               "読み込むと、表示のためにウィンドウがしばらく応答しなくなることがあります。\n"
+               "読み込みますか?")
+        .arg(QDir::toNativeSeparators(path), QString::number(longestLine));
+}
+
+QString OutOfMemory(const QString& action, const QString& path)
+{
+    return QStringLiteral(
+               "メモリが足りないため、ファイル「%1」%2。\nボックスの内容は変わっていません。")
+        .arg(QDir::toNativeSeparators(path), action);
+}
+
 } // namespace
 
 void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
@@ -29,15 +56,36 @@ void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
     const QString path = dialog.showOpen();
     if (path.isEmpty())
         return;
-    std::expected<QString, FileError> text;
-    {
-        const WaitCursor wait;
-        text = ReadCoordinateFile(path);
-        if (text)
-            text6.setText(*text);
+    LoadCoordinateFile(boxes, text6, path);
+}
+
+void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path)
+{
+    QString failure;
+    try {
+        std::optional<WaitCursor> wait(std::in_place);
+        // The size only reserves room; what is read is checked on the file opened.
+        const qint64 size = QFileInfo(path).size();
+        OffscreenText text(
+            static_cast<std::size_t>(std::clamp<qint64>(size, 0, kMaxCoordinateFileBytes)));
+        const std::expected<qsizetype, FileError> longestLine =
+            ReadCoordinateFile(path, [&text](std::string_view utf8) { text.append(utf8); });
+        if (!longestLine) {
+            failure = longestLine.error().message;
+        } else if (*longestLine <= kLongestLineDrawnInTime) {
+            box.takeText(text);
+        } else {
+            wait.reset();
+            if (boxes.ask(LongLineQuestion(path, *longestLine))) {
+                wait.emplace();
+                box.takeText(text);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        failure = OutOfMemory(QStringLiteral("を読み込めませんでした"), path);
     }
-    if (!text)
-        boxes.show(text.error().message, kStopStyle);
+    if (!failure.isEmpty())
+        boxes.show(failure, kStopStyle);
 }
 
 void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text)
@@ -47,8 +95,15 @@ void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& tex
     const QString path = dialog.showSave();
     if (path.isEmpty())
         return;
-    if (const std::expected<void, FileError> saved = WriteProgramFile(path, text); !saved)
-        boxes.show(saved.error().message, kStopStyle);
+    QString failure;
+    try {
+        if (const std::expected<void, FileError> saved = WriteProgramFile(path, text); !saved)
+            failure = saved.error().message;
+    } catch (const std::bad_alloc&) {
+        failure = OutOfMemory(QStringLiteral("に保存できませんでした"), path);
+    }
+    if (!failure.isEmpty())
+        boxes.show(failure, kStopStyle);
 }
 
 } // namespace shared

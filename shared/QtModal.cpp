@@ -93,4 +93,15 @@ void QtMessageBoxes::show(const QString& text, int style, const QString& title)
     box.exec();
 }
 
+bool QtMessageBoxes::ask(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question,
+                    title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, text,
+                    QMessageBox::Yes | QMessageBox::No, m_parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 } // namespace shared

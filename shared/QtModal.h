@@ -39,6 +39,7 @@ public:
     explicit QtMessageBoxes(QWidget* parent);
 
     void show(const QString& text, int style, const QString& title = {}) override;
+    bool ask(const QString& text, const QString& title = {}) override;
 
 private:
     QPointer<QWidget> m_parent;

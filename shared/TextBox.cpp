@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 namespace shared {
 
@@ -164,6 +165,71 @@ void TextBox::appendUtf8Text(std::string_view utf8)
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0UL);
     wrapChangedLines();
+}
+
+void TextBox::takeText(OffscreenText& text)
+{
+    // The code page, line end mode and tab width belong to Scintilla's document.
+    const long codePage = SendScintilla(SCI_GETCODEPAGE);
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    setWrapping(false);
+    void* document = text.release();
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(codePage));
+    SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
+    SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    // The caret is at the start of a new document already, but the view stays where it was.
+    // Moving the caret would lay out the whole first line to make it visible.
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, 0UL);
+    SendScintilla(SCI_SETXOFFSET, 0UL);
+    chooseWrap();
+}
+
+OffscreenText::OffscreenText(std::size_t expectedBytes)
+    : m_builder(std::make_unique<QsciScintillaBase>())
+{
+    m_document = reinterpret_cast<void*>(m_builder->SendScintilla(
+        QsciScintillaBase::SCI_CREATEDOCUMENT, static_cast<unsigned long>(expectedBytes),
+        static_cast<long>(QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE)));
+    if (!m_document)
+        throw std::bad_alloc();
+    m_builder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, m_document);
+    m_builder->SendScintilla(QsciScintillaBase::SCI_SETCODEPAGE,
+                             static_cast<unsigned long>(QsciScintillaBase::SC_CP_UTF8));
+    m_builder->SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0UL);
+    // QScintilla's accessibility layer would count the characters from the start at every piece.
+    m_builder->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0UL);
+}
+
+OffscreenText::~OffscreenText()
+{
+    if (m_document)
+        m_builder->SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, m_document);
+}
+
+void OffscreenText::append(std::string_view utf8)
+{
+    // Scintilla catches its own std::bad_alloc and only notes it.
+    m_builder->SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()),
+                             utf8.data());
+    if (m_builder->SendScintilla(QsciScintillaBase::SCI_GETSTATUS) != 0) {
+        m_builder->SendScintilla(QsciScintillaBase::SCI_SETSTATUS, 0UL);
+        throw std::bad_alloc();
+    }
+}
+
+void* OffscreenText::release()
+{
+    void* document = m_document;
+    m_document = nullptr;
+    // The builder lets go of it, so that the box is its only view.
+    m_builder->SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL,
+                             static_cast<void*>(nullptr));
+    return document;
 }
 
 void TextBox::setColors(const QColor& back, const QColor& fore)

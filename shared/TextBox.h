@@ -7,9 +7,32 @@
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <string_view>
 
 namespace shared {
+
+// A text put together off the screen a piece at a time, which a box then shows in place of its
+// own without a second copy (TextBox::takeText); dropped unseen when no box takes it. It keeps no
+// style of its characters, which the boxes do not use, and so takes a byte a byte of UTF-8.
+class OffscreenText {
+public:
+    explicit OffscreenText(std::size_t expectedBytes);
+    ~OffscreenText();
+    OffscreenText(const OffscreenText&) = delete;
+    OffscreenText& operator=(const OffscreenText&) = delete;
+
+    // Throws std::bad_alloc when the text cannot grow.
+    void append(std::string_view utf8);
+
+private:
+    friend class TextBox;
+    // The document, for a box to take; the text is empty afterwards.
+    void* release();
+
+    std::unique_ptr<QsciScintillaBase> m_builder;
+    void* m_document = nullptr;
+};
 
 // The multi-line box of both windows. It holds its text exactly: whatever is set is read back
 // character for character (CR LF, a lone CR or LF, tabs, NUL, any other character), since the
@@ -33,6 +56,8 @@ public:
     // Adds to the end, as setting the whole text would: the caret goes to the start and the
     // change cannot be undone.
     void appendUtf8Text(std::string_view utf8);
+    // Shows text in place of the box's own, as setUtf8Text would, without copying it.
+    virtual void takeText(OffscreenText& text);
 
     void setColors(const QColor& back, const QColor& fore);
     void setBoxFont(const QFont& font);

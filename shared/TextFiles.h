@@ -1,8 +1,11 @@
 #pragma once
 
+#include "shared/CoordinateText.h"
+
 #include <QString>
 
 #include <expected>
+#include <sys/types.h>
 
 // Position list files and program files in code page 932 (windows-31j) with CR LF line ends.
 namespace shared {
@@ -13,11 +16,34 @@ struct FileError {
     QString message;
 };
 
+// The largest position list file that is read; a larger one is refused before reading. A list
+// loads at some 1.2 s per 100 MiB with the box's memory at 2.5 times the file (nc-bench
+// --load-mb): at this size the load stays well within two seconds on a slower machine too.
+inline constexpr qint64 kMaxCoordinateFileBytes = qint64(128) << 20;
+
 // The box text of a position list file, as CoordinateTextFromBytes makes it.
 std::expected<QString, FileError> ReadCoordinateFile(const QString& path);
 
-// Replaces the file with the box text in code page 932 followed by one CR LF. Nothing is written
-// when a character has no code in the code page; an existing file stays whole on any failure.
+// The same, read a megabyte at a time and given to addUtf8 in pieces; only a regular file of at
+// most kMaxCoordinateFileBytes is read, to its end. Gives the longest line's length in
+// characters (CoordinateTextDecoder::longestLine). After a failure the pieces given are no list.
+std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
+                                                       const CoordinateTextDecoder::Sink& addUtf8);
+
+// Writes the box text in code page 932 followed by one CR LF. Nothing is written when a
+// character has no code in the code page. Only a regular file is written, through symbolic
+// links, and it keeps its owner, group, permissions and hard links: a file of one link whose
+// owner and group can be kept is replaced whole after its new text reached the disk, any other
+// is written in place when its new text fits on the disk. An existing file stays whole on any
+// failure, except one midway through writing in place, which the message tells.
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText);
+
+// The system calls that fail on a faulty disk or network share, which no test can bring about
+// on demand; tests replace them, everything else leaves them alone.
+struct FileSystemCalls {
+    ssize_t (*read)(int fd, void* buffer, size_t size);
+    int (*fdatasync)(int fd);
+};
+FileSystemCalls& FileSystemCallsForTests();
 
 } // namespace shared

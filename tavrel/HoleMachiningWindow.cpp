@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include <new>
 #include <string>
 
 namespace tavrel {
@@ -132,8 +133,21 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
 
 void HoleMachiningWindow::connectEvents()
 {
-    onClick("Command6", [this] { command6Click(); });
-    onClick("Command3", [this] { linkProgram(); });
+    // Out of memory, the operator is told and the boxes keep their text.
+    onClick("Command6", [this] {
+        try {
+            command6Click();
+        } catch (const std::bad_alloc&) {
+            messageBoxes().show(shared::kGenerateOutOfMemory, 16);
+        }
+    });
+    onClick("Command3", [this] {
+        try {
+            linkProgram();
+        } catch (const std::bad_alloc&) {
+            messageBoxes().show(shared::kLinkOutOfMemory, 16);
+        }
+    });
     openOnClick("Command15", m_text6, shared::kTavrelOpenFilter);
     saveOnClick("Command1", m_text29);
     clearOnClick("Command11", m_text6);

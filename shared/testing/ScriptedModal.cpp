@@ -51,4 +51,14 @@ void ScriptedMessageBoxes::show(const QString& text, int style, const QString& t
         whileShown(m_shown.constLast());
 }
 
+bool ScriptedMessageBoxes::ask(const QString& text, const QString& title)
+{
+    show(text, kQuestionStyle, title);
+    if (m_answers.isEmpty()) {
+        QTest::qFail("a question was asked without a scripted answer", __FILE__, __LINE__);
+        return false;
+    }
+    return m_answers.takeFirst();
+}
+
 } // namespace shared::testing

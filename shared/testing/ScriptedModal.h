@@ -45,7 +45,9 @@ private:
     QString m_defaultExt;
 };
 
-// Records each box shown; whileShown, when set, runs while the box is "up".
+// Records each box shown; whileShown, when set, runs while the box is "up". A question is
+// answered from a queue and recorded with the style kQuestionStyle; one without a queued answer
+// is a test failure and answers No.
 class ScriptedMessageBoxes : public MessageBoxes {
 public:
     struct Shown {
@@ -53,14 +55,18 @@ public:
         int style;
         QString title;
     };
+    static constexpr int kQuestionStyle = 4 + 32 + 256; // Yes and No, the question mark, No first
 
     void show(const QString& text, int style, const QString& title = {}) override;
+    bool ask(const QString& text, const QString& title = {}) override;
+    void answer(bool yes) { m_answers.append(yes); }
 
     QList<Shown> shown() const { return m_shown; }
     std::function<void(const Shown&)> whileShown;
 
 private:
     QList<Shown> m_shown;
+    QList<bool> m_answers;
 };
 
 } // namespace shared::testing

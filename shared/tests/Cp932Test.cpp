@@ -17,6 +17,9 @@ private slots:
     void unencodable();
     void piecesEndAtLineEnds_data();
     void piecesEndAtLineEnds();
+    void aLongLineIsCut_data();
+    void aLongLineIsCut();
+    void unencodableBeyondACutOfALongLine();
     void everyCharacterComesBack();
 };
 
@@ -178,6 +181,42 @@ void Cp932Test::piecesEndAtLineEnds()
         decoded.append(DecodeCp932(piece));
     QCOMPARE(decoded, pieces);
     QCOMPARE(Joined(encoded.pieces), EncodeCp932(text).bytes);
+}
+
+void Cp932Test::aLongLineIsCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QList<qsizetype>>("pieceSizes");
+
+    constexpr qsizetype kCut = qsizetype(1) << 24;
+    QTest::newRow("one line longer than the cut")
+        << QString(kCut + 3, u'X') << QList<qsizetype>{kCut, 3};
+    QTest::newRow("two cuts") << QString(2 * kCut + 1, u'X') << QList<qsizetype>{kCut, kCut, 1};
+    QTest::newRow("CR LF at the cut stays whole")
+        << QString(kCut - 1, u'X') + u"\r\nY"_qs << QList<qsizetype>{kCut + 1, 1};
+}
+
+// ICU refuses one call of 2^29 bytes or more; no piece comes near it, however long the line.
+void Cp932Test::aLongLineIsCut()
+{
+    QFETCH(QString, text);
+    QFETCH(QList<qsizetype>, pieceSizes);
+    const auto encoded = EncodeCp932InPieces(text, 1 << 20);
+    QVERIFY(!encoded.unencodable);
+    QList<qsizetype> sizes;
+    for (const QByteArray& piece : encoded.pieces)
+        sizes.append(piece.size());
+    QCOMPARE(sizes, pieceSizes);
+    QVERIFY(Joined(encoded.pieces) == text.toLatin1());
+}
+
+void Cp932Test::unencodableBeyondACutOfALongLine()
+{
+    const QString text = QString((1 << 24) + 5, u'X') + u"€\r\nY"_qs;
+    const auto encoded = EncodeCp932InPieces(text, 1 << 20);
+    QVERIFY(encoded.unencodable);
+    QCOMPARE(uint(encoded.unencodable->codePoint), 0x20ACu);
+    QCOMPARE(encoded.unencodable->line, qsizetype(1));
 }
 
 // Every character the code page has encodes to a code that reads back as that character.

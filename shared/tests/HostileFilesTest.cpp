@@ -6,9 +6,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace shared;
 using namespace shared::testing;
@@ -29,6 +35,9 @@ private slots:
     void fileDeletedWhileTheDialogIsOpen();
     void fileGrownWhileTheDialogIsOpen();
     void folderChosen();
+    void specialFilesAreRefusedAtOnce_data();
+    void specialFilesAreRefusedAtOnce();
+    void aLongLineUnderTheEventLoop();
     void savingOntoAFullFilesystemKeepsTheOldFile();
 
 private:
@@ -94,21 +103,24 @@ void HostileFilesTest::loadThenSave_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("paint");
+    QTest::addColumn<QString>("question"); // the length it names; empty: none
 
     QTest::newRow("only CR") << QByteArray("\r").repeated(100000) << u"\r\n"_qs.repeated(100000)
-                             << true;
+                             << true << QString();
     QTest::newRow("only LF") << QByteArray("\n").repeated(100000)
-                             << u"\n"_qs.repeated(100000) + u"\r\n"_qs << true;
-    QTest::newRow("mixed line ends") << QByteArray("A\rB\nC\r\nD\n\r").repeated(10000)
-                                     << u"A\r\nB\nC\r\nD\n\r\n"_qs.repeated(10000) << true;
-    QTest::newRow("1,000,000 empty lines")
-        << QByteArray("\r\n").repeated(1000000) << u"\r\n"_qs.repeated(1000000) << true;
+                             << u"\n"_qs.repeated(100000) + u"\r\n"_qs << true << QString();
+    QTest::newRow("mixed line ends")
+        << QByteArray("A\rB\nC\r\nD\n\r").repeated(10000)
+        << u"A\r\nB\nC\r\nD\n\r\n"_qs.repeated(10000) << true << QString();
+    QTest::newRow("1,000,000 empty lines") << QByteArray("\r\n").repeated(1000000)
+                                           << u"\r\n"_qs.repeated(1000000) << true << QString();
     QTest::newRow("NUL bytes") << QByteArray(100000, '\0') << QString(100000, QChar(0)) + u"\r\n"_qs
-                               << true;
-    // Not painted: Scintilla lays a line out whole, and a 50 MB line takes it minutes.
+                               << true << QString();
+    // Not painted: Scintilla lays a line out whole, and a 50 MB line takes it minutes. Loaded
+    // after the question about it is answered with Yes.
     QTest::newRow("50 MB without a line end")
         << QByteArray(50 * 1024 * 1024, 'X') << QString(50 * 1024 * 1024, u'X') + u"\r\n"_qs
-        << false;
+        << false << u"52428800 文字"_qs;
 }
 
 void HostileFilesTest::loadThenSave()
@@ -116,15 +128,25 @@ void HostileFilesTest::loadThenSave()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(bool, paint);
+    QFETCH(QString, question);
     WriteBytes(path(u"hostile.txt"_qs), bytes);
     bytes.clear();
     if (!paint)
         m_box->hide();
+    if (!question.isEmpty())
+        m_boxes->answer(true);
 
     load(path(u"hostile.txt"_qs));
     if (paint)
         m_box->repaint();
-    QVERIFY(m_boxes->shown().isEmpty());
+    if (question.isEmpty()) {
+        QVERIFY(m_boxes->shown().isEmpty());
+    } else {
+        QCOMPARE(m_boxes->shown().size(), 1);
+        QVERIFY2(m_boxes->shown().constFirst().text.contains(question),
+                 qPrintable(m_boxes->shown().constFirst().text));
+        m_boxes = std::make_unique<ScriptedMessageBoxes>();
+    }
     QVERIFY(m_box->text() == text); // QCOMPARE would print megabytes
 
     save(path(u"saved.txt"_qs));
@@ -216,6 +238,105 @@ void HostileFilesTest::folderChosen()
     }
     QVERIFY(QFileInfo(folder).isDir());
     QVERIFY(Entries(folder).isEmpty());
+}
+
+enum class Special { Fifo, FifoWithWriter, DevZero, DevUrandom, OverTheLimit };
+
+void HostileFilesTest::specialFilesAreRefusedAtOnce_data()
+{
+    QTest::addColumn<Special>("special");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("FIFO without a writer")
+        << Special::Fifo << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+    QTest::newRow("FIFO with a writer")
+        << Special::FifoWithWriter << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+    QTest::newRow("/dev/zero") << Special::DevZero << u"ファイルではなくデバイスです。"_qs;
+    QTest::newRow("/dev/urandom") << Special::DevUrandom << u"ファイルではなくデバイスです。"_qs;
+    QTest::newRow("a sparse file of 100 GB")
+        << Special::OverTheLimit << u"ファイルが大きすぎます。"_qs;
+}
+
+// A hang shows as the test's time-out; the message comes at once, the box keeps its text, and
+// saving onto the same name is refused without touching what is there.
+void HostileFilesTest::specialFilesAreRefusedAtOnce()
+{
+    QFETCH(Special, special);
+    QFETCH(QString, reason);
+    QString file = path(u"special.txt"_qs);
+    const QByteArray name = QFile::encodeName(file);
+    int writer = -1;
+    switch (special) {
+    case Special::Fifo:
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+        break;
+    case Special::FifoWithWriter:
+        QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+        writer = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer >= 0);
+        QCOMPARE(::write(writer, "X1.Y1.\r\n", 8), ssize_t(8));
+        break;
+    case Special::DevZero:
+        file = u"/dev/zero"_qs;
+        break;
+    case Special::DevUrandom:
+        file = u"/dev/urandom"_qs;
+        break;
+    case Special::OverTheLimit: {
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(qint64(100) << 30));
+        break;
+    }
+    }
+
+    load(file);
+
+    QCOMPARE(m_box->text(), QString::fromUtf16(kTyped));
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().constFirst().style, 16);
+    const QString message = m_boxes->shown().constFirst().text;
+    QVERIFY2(message.contains(QDir::toNativeSeparators(file)) && message.contains(reason),
+             qPrintable(message));
+    if (special == Special::Fifo || special == Special::FifoWithWriter) {
+        save(file);
+        QCOMPARE(m_boxes->shown().size(), 2);
+        QVERIFY2(m_boxes->shown().constLast().text.contains(reason),
+                 qPrintable(m_boxes->shown().constLast().text));
+        struct stat status {};
+        QCOMPARE(::lstat(name.constData(), &status), 0);
+        QVERIFY(S_ISFIFO(status.st_mode));
+    }
+    if (writer >= 0)
+        ::close(writer);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// The 50 MB line of a file loaded from a click in the running event loop: the question about
+// its length is answered with No, and the window goes on at once with its text.
+void HostileFilesTest::aLongLineUnderTheEventLoop()
+{
+    WriteBytes(path(u"line.txt"_qs), QByteArray(50 * 1024 * 1024, 'X'));
+    m_boxes->answer(false);
+    QEventLoop loop;
+    bool ticked = false;
+    QTimer::singleShot(0, &loop, [&] { load(path(u"line.txt"_qs)); });
+    QTimer::singleShot(10, &loop, [&] {
+        ticked = true;
+        loop.quit();
+    });
+    // Bounded: a window that hung would leave it to the test's time-out.
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+
+    loop.exec();
+
+    QVERIFY(ticked);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QVERIFY2(m_boxes->shown().constFirst().text.contains(u"52428800 文字"_qs),
+             qPrintable(m_boxes->shown().constFirst().text));
+    QCOMPARE(m_box->text(), QString::fromUtf16(kTyped));
+    m_box->repaint();
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
 void HostileFilesTest::savingOntoAFullFilesystemKeepsTheOldFile()

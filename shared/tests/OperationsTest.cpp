@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <new>
+
 using namespace shared;
 using namespace shared::testing;
 using namespace shared::tests;
@@ -26,6 +28,12 @@ public:
         cursorsWhileSet.append(cursor ? cursor->shape() : Qt::ArrowCursor);
         TextBox::setText(text);
     }
+    void takeText(OffscreenText& text) override
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        cursorsWhileSet.append(cursor ? cursor->shape() : Qt::ArrowCursor);
+        TextBox::takeText(text);
+    }
     QList<Qt::CursorShape> cursorsWhileSet;
 };
 
@@ -40,6 +48,10 @@ private slots:
     void loadReplacesTheBoxUnderTheHourglass();
     void loadCancelledChangesNothing();
     void loadFailureShowsAMessageAndKeepsTheBox();
+    void loadCoordinateFileLoadsWithoutTheDialog();
+    void longLineIsLoadedOnlyWhenTheOperatorSaysSo_data();
+    void longLineIsLoadedOnlyWhenTheOperatorSaysSo();
+    void outOfMemoryWhileLoadingKeepsTheBox();
     void saveWritesTheTextAndOneCrLf();
     void saveCancelledWritesNothing();
     void saveFailureShowsAMessageAndKeepsTheFile();
@@ -117,6 +129,116 @@ void OperationsTest::loadFailureShowsAMessageAndKeepsTheBox()
     QCOMPARE(shown.title, QString());
     QVERIFY2(shown.text.contains(QDir::toNativeSeparators(file)), qPrintable(shown.text));
     QVERIFY(pointerRestoredWhileShown);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void OperationsTest::loadCoordinateFileLoadsWithoutTheDialog()
+{
+    const QString file = m_dir->filePath(u"list%2.txt"_qs);
+    WriteBytes(file, "X1.Y1.\rX2.Y2.");
+    m_box->resize(200, 100);
+    m_box->setText(u"X\r\n"_qs.repeated(1000));
+    m_box->SendScintilla(TextBox::SCI_DOCUMENTEND);
+    QVERIFY(m_box->SendScintilla(TextBox::SCI_GETFIRSTVISIBLELINE) > 0);
+    m_box->cursorsWhileSet.clear();
+
+    LoadCoordinateFile(*m_boxes, *m_box, file);
+
+    QCOMPARE(m_box->text(), u"X1.Y1.\r\nX2.Y2.\r\n"_qs);
+    // As setting the text: the caret and the view at the start, nothing to undo.
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), 0L);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETFIRSTVISIBLELINE), 0L);
+    QVERIFY(!m_box->isUndoAvailable());
+    QCOMPARE(m_box->cursorsWhileSet, QList<Qt::CursorShape>{Qt::WaitCursor});
+    QVERIFY(m_dialog->calls().isEmpty());
+    QVERIFY(m_boxes->shown().isEmpty());
+
+    LoadCoordinateFile(*m_boxes, *m_box, m_dir->filePath(u"missing%2.txt"_qs));
+
+    QCOMPARE(m_box->text(), u"X1.Y1.\r\nX2.Y2.\r\n"_qs);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().constFirst().style, 16);
+    QVERIFY(m_boxes->shown().constFirst().text.contains(
+        QDir::toNativeSeparators(m_dir->filePath(u"missing%2.txt"_qs))));
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void OperationsTest::longLineIsLoadedOnlyWhenTheOperatorSaysSo_data()
+{
+    QTest::addColumn<qsizetype>("lineLength");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("500,000 characters: loaded without a question")
+        << qsizetype(500'000) << false << false;
+    QTest::newRow("500,001 characters, Yes: loaded") << qsizetype(500'001) << true << true;
+    QTest::newRow("500,001 characters, No: the box keeps its text")
+        << qsizetype(500'001) << true << false;
+}
+
+// Scintilla lays a line out whole before it draws it; a line too long for that to be quick is
+// loaded only after a question, whose default is No.
+void OperationsTest::longLineIsLoadedOnlyWhenTheOperatorSaysSo()
+{
+    QFETCH(qsizetype, lineLength);
+    QFETCH(bool, asked);
+    QFETCH(bool, yes);
+    const QString file = m_dir->filePath(u"line.txt"_qs);
+    // Short lines before and after; the longest one counts.
+    WriteBytes(file, "X1.\r\n" + QByteArray(lineLength, 'X') + "\r\nY2.");
+    m_dialog->answer(file);
+    if (asked)
+        m_boxes->answer(yes);
+    bool hourglassWhileAsked = true;
+    m_boxes->whileShown = [&](const ScriptedMessageBoxes::Shown&) {
+        hourglassWhileAsked = QGuiApplication::overrideCursor() != nullptr;
+    };
+
+    LoadCoordinateList(*m_dialog, *m_boxes, *m_box, kTavrelOpenFilter);
+
+    const bool loaded = !asked || yes;
+    const QString list = u"X1.\r\n"_qs + QString(lineLength, u'X') + u"\r\nY2.\r\n"_qs;
+    QVERIFY(m_box->text() == (loaded ? list : u"typed by hand"_qs)); // QCOMPARE would print it
+    QCOMPARE(m_boxes->shown().size(), asked ? 1 : 0);
+    if (asked) {
+        const ScriptedMessageBoxes::Shown shown = m_boxes->shown().constFirst();
+        QCOMPARE(shown.style, ScriptedMessageBoxes::kQuestionStyle);
+        QCOMPARE(shown.text,
+                 u"ファイル「%1」には 500001 文字の長い行があります。\n"
+                 "読み込むと、表示のためにウィンドウがしばらく応答しなくなることがあります。\n"
+                 "読み込みますか?"_qs.arg(QDir::toNativeSeparators(file)));
+        QVERIFY(!hourglassWhileAsked);
+    }
+    QCOMPARE(m_box->cursorsWhileSet,
+             loaded ? QList<Qt::CursorShape>{Qt::WaitCursor} : QList<Qt::CursorShape>{});
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+namespace {
+
+ssize_t ReadOutOfMemory(int /*fd*/, void* /*buffer*/, size_t /*size*/)
+{
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+void OperationsTest::outOfMemoryWhileLoadingKeepsTheBox()
+{
+    const QString file = m_dir->filePath(u"list%2.txt"_qs);
+    WriteBytes(file, "X1.Y1.\r\n");
+    m_dialog->answer(file);
+    {
+        const InjectedFileSystemCalls injected(FileSystemCalls{ReadOutOfMemory, ::fdatasync});
+        LoadCoordinateList(*m_dialog, *m_boxes, *m_box, kTavrelOpenFilter);
+    }
+
+    QCOMPARE(m_box->text(), u"typed by hand"_qs);
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().constFirst().style, 16);
+    QCOMPARE(m_boxes->shown().constFirst().text,
+             u"メモリが足りないため、ファイル「%1」を読み込めませんでした。\n"
+             "ボックスの内容は変わっていません。"_qs.arg(QDir::toNativeSeparators(file)));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 

@@ -35,6 +35,8 @@ private slots:
     void dialogSpeaksJapanese();
     void messageBoxStyles_data();
     void messageBoxStyles();
+    void questionDefaultsToNo_data();
+    void questionDefaultsToNo();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -250,6 +252,38 @@ void QtModalTest::messageBoxStyles()
     QCOMPARE(windowTitle, shownTitle);
     QCOMPARE(shownText, u"ファイル「<a&b>.txt」\n理由"_qs);
     QCOMPARE(buttonCount, 1);
+}
+
+void QtModalTest::questionDefaultsToNo_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("yes");
+
+    QTest::newRow("Enter answers No") << int(Qt::Key_Return) << false;
+    QTest::newRow("Escape answers No") << int(Qt::Key_Escape) << false;
+    QTest::newRow("Y answers Yes") << int(Qt::Key_Y) << true;
+}
+
+void QtModalTest::questionDefaultsToNo()
+{
+    QFETCH(int, key);
+    QFETCH(bool, yes);
+    QtMessageBoxes boxes(m_window.get());
+    QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+    QStringList buttons;
+    QString shownText;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        shownIcon = box->icon();
+        shownText = box->text();
+        for (QAbstractButton* button : box->buttons())
+            buttons.append(button->text());
+        buttons.sort();
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    QCOMPARE(boxes.ask(u"ファイル「<a&b>.txt」\n読み込みますか?"_qs), yes);
+    QCOMPARE(int(shownIcon), int(QMessageBox::Question));
+    QCOMPARE(shownText, u"ファイル「<a&b>.txt」\n読み込みますか?"_qs);
+    QCOMPARE(buttons, (QStringList{u"いいえ(&N)"_qs, u"はい(&Y)"_qs}));
 }
 
 QTEST_MAIN(QtModalTest)

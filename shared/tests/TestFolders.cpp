@@ -56,6 +56,17 @@ bool AsUnprivilegedUser::active() const
     return ::geteuid() != 0;
 }
 
+InjectedFileSystemCalls::InjectedFileSystemCalls(const FileSystemCalls& calls)
+    : m_saved(FileSystemCallsForTests())
+{
+    FileSystemCallsForTests() = calls;
+}
+
+InjectedFileSystemCalls::~InjectedFileSystemCalls()
+{
+    FileSystemCallsForTests() = m_saved;
+}
+
 SmallFilesystem::SmallFilesystem(const QString& folder, int kilobytes)
     : m_folder(QFile::encodeName(folder))
 {

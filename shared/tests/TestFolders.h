@@ -37,6 +37,19 @@ private:
     bool m_switched = false;
 };
 
+// While it lives, reading and flushing files go through the given calls, which a test makes fail
+// as a faulty disk would.
+class InjectedFileSystemCalls {
+public:
+    explicit InjectedFileSystemCalls(const FileSystemCalls& calls);
+    ~InjectedFileSystemCalls();
+    InjectedFileSystemCalls(const InjectedFileSystemCalls&) = delete;
+    InjectedFileSystemCalls& operator=(const InjectedFileSystemCalls&) = delete;
+
+private:
+    FileSystemCalls m_saved;
+};
+
 // A tmpfs of the given size mounted on a folder while it lives (root only). error() says why it
 // could not be mounted, empty when it is.
 class SmallFilesystem {

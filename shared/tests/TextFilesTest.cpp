@@ -9,8 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using namespace shared;
 using namespace shared::tests;
@@ -22,6 +27,8 @@ private slots:
 
     void load_data();
     void load();
+    void loadInPieces_data();
+    void loadInPieces();
     void save_data();
     void save();
     void roundTrip_data();
@@ -36,11 +43,18 @@ private slots:
     void unencodableCharacterBeyondTheFirstPiece_data();
     void unencodableCharacterBeyondTheFirstPiece();
     void fullFilesystemKeepsTheOldFile();
+    void inPlaceWithoutRoomKeepsTheOldFile();
+    void failedFlush_data();
+    void failedFlush();
 
     void permissionsAreKept_data();
     void permissionsAreKept();
     void symbolicLinkKeepsPointingAtTheFile_data();
     void symbolicLinkKeepsPointingAtTheFile();
+    void identityIsKept_data();
+    void identityIsKept();
+    void longNameSavedTwice();
+    void writableFileInReadOnlyFolder();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -99,6 +113,29 @@ void TextFilesTest::load()
     const auto loaded = ReadCoordinateFile(path("list.txt"));
     QVERIFY2(loaded.has_value(), ErrorOf(loaded).constData());
     QCOMPARE(*loaded, text);
+}
+
+void TextFilesTest::loadInPieces_data()
+{
+    load_data();
+}
+
+// The file is read a megabyte at a time; wherever a piece ends, the text is the same.
+void TextFilesTest::loadInPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    for (const qsizetype pieceBytes : {1, 2, 3, 5}) {
+        QString pieced;
+        CoordinateTextDecoder decoder([&pieced](std::string_view utf8) {
+            pieced += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+        });
+        for (qsizetype from = 0; from < bytes.size(); from += pieceBytes)
+            decoder.add(
+                QByteArrayView(bytes).sliced(from, std::min(pieceBytes, bytes.size() - from)));
+        decoder.finish();
+        QCOMPARE(pieced, text);
+    }
 }
 
 void TextFilesTest::save_data()
@@ -161,7 +198,48 @@ void TextFilesTest::roundTrip()
     QCOMPARE(*loaded, text + u"\r\n"_qs);
 }
 
-enum class Blocker { Missing, Folder, NoPermission, ReadFails };
+enum class Blocker {
+    Missing,
+    Folder,
+    NoPermission,
+    ReadFails,
+    Fifo,
+    FifoWithWriter,
+    DeviceZero,
+    TooLarge,
+    ReadFailsMidway,
+    EndsEarly
+};
+
+namespace {
+
+// The first read of a file succeeds, the second fails with EIO or finds the end.
+int g_reads = 0;
+
+ssize_t ReadFailingSecond(int fd, void* buffer, size_t size)
+{
+    if (++g_reads == 1)
+        return ::read(fd, buffer, size);
+    errno = EIO;
+    return -1;
+}
+
+ssize_t ReadEndingSecond(int fd, void* buffer, size_t size)
+{
+    return ++g_reads == 1 ? ::read(fd, buffer, size) : 0;
+}
+
+// A descriptor closed with the scope.
+struct OpenFile {
+    int fd = -1;
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+} // namespace
 
 void TextFilesTest::loadFailure_data()
 {
@@ -173,13 +251,31 @@ void TextFilesTest::loadFailure_data()
     QTest::newRow("no permission")
         << Blocker::NoPermission << u"ファイルを読む権限がありません。"_qs;
     QTest::newRow("read fails") << Blocker::ReadFails << u"読み込みの途中でエラーが起きました。"_qs;
+    QTest::newRow("FIFO without a writer")
+        << Blocker::Fifo << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+    QTest::newRow("FIFO with a writer")
+        << Blocker::FifoWithWriter << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+    QTest::newRow("/dev/zero") << Blocker::DeviceZero << u"ファイルではなくデバイスです。"_qs;
+    QTest::newRow("over the limit")
+        << Blocker::TooLarge
+        << u"ファイルが大きすぎます。大きさは 134217729 バイトで、読み込めるのは 134217728 バイトまでです。"_qs;
+    QTest::newRow("read error midway")
+        << Blocker::ReadFailsMidway << u"読み込みの途中でエラーが起きました。"_qs;
+    QTest::newRow("end before the size")
+        << Blocker::EndsEarly
+        << u"読み込みの途中でファイルが終わりました。3145728 バイトのうち 1048576 バイトしか読めませんでした。"_qs;
 }
 
 void TextFilesTest::loadFailure()
 {
     QFETCH(Blocker, blocker);
     QFETCH(QString, reason);
-    QString file = path("list.txt");
+    // A % in the name stays as it is in the message.
+    QString file = path("list%2-%3.txt");
+    const QByteArray name = QFile::encodeName(file);
+    OpenFile writer;
+    std::optional<InjectedFileSystemCalls> injected;
+    g_reads = 0;
     switch (blocker) {
     case Blocker::Missing:
         break;
@@ -195,19 +291,60 @@ void TextFilesTest::loadFailure()
         // Opens, but reading at offset 0 fails with an I/O error.
         file = QStringLiteral("/proc/self/mem");
         break;
+    case Blocker::Fifo:
+        QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        break;
+    case Blocker::FifoWithWriter:
+        QCOMPARE(::mkfifo(name.constData(), 0644), 0);
+        writer.fd = ::open(name.constData(), O_RDWR | O_NONBLOCK);
+        QVERIFY(writer.fd >= 0);
+        QCOMPARE(::write(writer.fd, "X1.Y1.\r\n", 8), ssize_t(8));
+        break;
+    case Blocker::DeviceZero:
+        file = QStringLiteral("/dev/zero");
+        break;
+    case Blocker::TooLarge: {
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(kMaxCoordinateFileBytes + 1));
+        break;
+    }
+    case Blocker::ReadFailsMidway:
+        WriteBytes(file, QByteArray("X123.456Y-78.9\r\n").repeated(200'000));
+        injected.emplace(FileSystemCalls{ReadFailingSecond, ::fdatasync});
+        break;
+    case Blocker::EndsEarly:
+        WriteBytes(file, QByteArray(3 << 20, 'X'));
+        injected.emplace(FileSystemCalls{ReadEndingSecond, ::fdatasync});
+        break;
     }
     std::optional<AsUnprivilegedUser> user;
     if (blocker == Blocker::NoPermission && !user.emplace().active())
         QSKIP("running as root, and root could not act as an unprivileged user");
-    const auto loaded = ReadCoordinateFile(file);
+    qsizetype given = 0;
+    const auto loaded = ReadCoordinateFile(
+        file, [&given](std::string_view utf8) { given += qsizetype(utf8.size()); });
     QVERIFY(!loaded.has_value());
     const QString& message = loaded.error().message;
     QVERIFY2(message.startsWith(u"ファイル「%1」を読み込めませんでした。"_qs.arg(file)),
              qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
+    // Refused at once, before a byte was read.
+    if (blocker != Blocker::ReadFailsMidway && blocker != Blocker::EndsEarly)
+        QCOMPARE(given, 0);
+    QVERIFY(!ReadCoordinateFile(file).has_value());
 }
 
-enum class WriteBlocker { MissingFolder, Folder, ReadOnlyFile, ReadOnlyFolder };
+enum class WriteBlocker {
+    MissingFolder,
+    Folder,
+    ReadOnlyFile,
+    ReadOnlyFileAsRoot,
+    ReadOnlyFolder,
+    LinkIntoReadOnlyFolder,
+    Fifo,
+    DeviceNode
+};
 
 void TextFilesTest::saveFailure_data()
 {
@@ -220,8 +357,17 @@ void TextFilesTest::saveFailure_data()
         << WriteBlocker::Folder << u"同じ名前のフォルダーがあります。"_qs;
     QTest::newRow("read-only file")
         << WriteBlocker::ReadOnlyFile << u"ファイルに書き込む権限がありません。"_qs;
-    QTest::newRow("read-only folder")
+    QTest::newRow("0444 file, saved by whoever runs the test, root too")
+        << WriteBlocker::ReadOnlyFileAsRoot << u"ファイルに書き込む権限がありません。"_qs;
+    QTest::newRow("new file in a read-only folder")
         << WriteBlocker::ReadOnlyFolder << u"保存先のフォルダーに書き込む権限がありません。"_qs;
+    QTest::newRow("link into a read-only folder")
+        << WriteBlocker::LinkIntoReadOnlyFolder
+        << u"保存先のフォルダーに書き込む権限がありません。"_qs;
+    QTest::newRow("FIFO") << WriteBlocker::Fifo
+                          << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+    QTest::newRow("device node") << WriteBlocker::DeviceNode
+                                 << u"ファイルではなくデバイスです。"_qs;
 }
 
 void TextFilesTest::saveFailure()
@@ -229,13 +375,15 @@ void TextFilesTest::saveFailure()
     QFETCH(WriteBlocker, blocker);
     QFETCH(QString, reason);
     const QByteArray old("OLD\r\n");
-    QString file = path("prog.txt");
+    // A % in the name stays as it is in the message.
+    QString file = path("prog%2-%3.txt");
     QString folder = m_dir->path();
+    QString refusingFolder; // named in the message
     bool asUser = false;
     switch (blocker) {
     case WriteBlocker::MissingFolder:
         folder = path("missing");
-        file = path("missing/prog.txt");
+        file = path("missing/prog%2-%3.txt");
         break;
     case WriteBlocker::Folder:
         QVERIFY(QDir().mkdir(file));
@@ -246,14 +394,38 @@ void TextFilesTest::saveFailure()
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
         asUser = true;
         break;
-    case WriteBlocker::ReadOnlyFolder:
+    case WriteBlocker::ReadOnlyFileAsRoot:
         WriteBytes(file, old);
-        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+        break;
+    case WriteBlocker::ReadOnlyFolder:
         QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x5555)));
+        refusingFolder = folder;
         asUser = true;
         break;
+    case WriteBlocker::LinkIntoReadOnlyFolder:
+        refusingFolder = path("locked%1");
+        QVERIFY(QDir().mkdir(refusingFolder));
+        QVERIFY(QFile::link(refusingFolder + u"/prog.txt"_qs, file));
+        QVERIFY(QFile::setPermissions(refusingFolder, QFileDevice::Permissions(0x5555)));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7777)));
+        asUser = true;
+        break;
+    case WriteBlocker::Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0666), 0);
+        break;
+    case WriteBlocker::DeviceNode:
+        // The node of /dev/null, made in the test's folder.
+        if (::mknod(QFile::encodeName(file).constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            QSKIP(qPrintable(u"cannot make a device node (needs root): "_qs +
+                             QString::fromLocal8Bit(std::strerror(errno))));
+        break;
     }
-    const QStringList before = Entries(folder);
+    struct stat before {};
+    const bool existed = ::lstat(QFile::encodeName(file).constData(), &before) == 0;
+    const QByteArray bytesBefore =
+        existed && S_ISREG(before.st_mode) ? ReadBytes(file) : QByteArray();
+    const QStringList entriesBefore = Entries(folder);
     {
         std::optional<AsUnprivilegedUser> user;
         if (asUser && !user.emplace().active())
@@ -264,10 +436,21 @@ void TextFilesTest::saveFailure()
         QVERIFY2(message.startsWith(u"ファイル「%1」に保存できませんでした。"_qs.arg(file)),
                  qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
+        if (!refusingFolder.isEmpty())
+            QVERIFY2(message.contains(u"「%1」"_qs.arg(refusingFolder)), qPrintable(message));
     }
-    QCOMPARE(Entries(folder), before);
-    if (asUser)
-        QCOMPARE(ReadBytes(file), old);
+    QCOMPARE(Entries(folder), entriesBefore);
+    if (!refusingFolder.isEmpty())
+        QVERIFY(Entries(refusingFolder).isEmpty());
+    struct stat after {};
+    QCOMPARE(::lstat(QFile::encodeName(file).constData(), &after) == 0, existed);
+    if (existed) {
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_rdev, before.st_rdev);
+        if (S_ISREG(before.st_mode))
+            QCOMPARE(ReadBytes(file), bytesBefore);
+    }
 }
 
 void TextFilesTest::unencodableCharacterWritesNothing_data()
@@ -281,7 +464,7 @@ void TextFilesTest::unencodableCharacterWritesNothing_data()
 void TextFilesTest::unencodableCharacterWritesNothing()
 {
     QFETCH(QByteArray, existing);
-    const QString file = path("prog.txt");
+    const QString file = path("prog%2-%3.txt");
     if (!existing.isNull())
         WriteBytes(file, existing);
     const auto saved = WriteProgramFile(file, u"G90\r\nX1.€Y1.é\r\nM30"_qs);
@@ -309,7 +492,7 @@ void TextFilesTest::unencodableCharacterBeyondTheFirstPiece_data()
 void TextFilesTest::unencodableCharacterBeyondTheFirstPiece()
 {
     QFETCH(QByteArray, existing);
-    const QString file = path("prog.txt");
+    const QString file = path("prog%2-%3.txt");
     if (!existing.isNull())
         WriteBytes(file, existing);
     const QString text = u"X1.\n"_qs.repeated(1000) + u"Y2.\r"_qs.repeated(1000) +
@@ -346,6 +529,96 @@ void TextFilesTest::fullFilesystemKeepsTheOldFile()
              ErrorOf(saved).constData());
     QCOMPARE(ReadBytes(file), old);
     QCOMPARE(Entries(small), QStringList{u"prog.txt"_qs});
+}
+
+// A file of two links is written in place, and only when its new text fits beside the old.
+void TextFilesTest::inPlaceWithoutRoomKeepsTheOldFile()
+{
+    const QString small = path("small");
+    QVERIFY(QDir().mkdir(small));
+    const SmallFilesystem filesystem(small, 64);
+    if (!filesystem.error().isEmpty())
+        QSKIP(qPrintable(u"no full filesystem to save onto: "_qs + filesystem.error()));
+    const QString file = small + u"/prog.txt"_qs;
+    const QByteArray old = QByteArray("G90\r\n").repeated(1000);
+    WriteBytes(file, old);
+    QCOMPARE(::link(QFile::encodeName(file).constData(),
+                    QFile::encodeName(small + u"/second.txt"_qs).constData()),
+             0);
+
+    const auto saved = WriteProgramFile(file, u"X123.456Y-78.9\r\n"_qs.repeated(8000));
+
+    QVERIFY(!saved.has_value());
+    QVERIFY2(saved.error().message.contains(
+                 u"ディスクの空き容量が足りません。書き込むのは 128002 バイトで"),
+             ErrorOf(saved).constData());
+    QVERIFY2(saved.error().message.endsWith(u"\n元のファイルは変更されていません。"),
+             ErrorOf(saved).constData());
+    QCOMPARE(ReadBytes(file), old);
+    QCOMPARE(Entries(small), (QStringList{u"prog.txt"_qs, u"second.txt"_qs}));
+}
+
+namespace {
+
+int g_syncError = 0;
+
+int FailingSync(int /*fd*/)
+{
+    errno = g_syncError;
+    return -1;
+}
+
+} // namespace
+
+void TextFilesTest::failedFlush_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("inPlace"); // a file of two links is written in place
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("EIO, replaced whole")
+        << EIO << false << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("ENOSPC, replaced whole")
+        << ENOSPC << false << u"ディスクの空き容量が足りない"_qs;
+    QTest::newRow("EDQUOT, replaced whole")
+        << EDQUOT << false << u"ディスクの空き容量が足りない"_qs;
+    QTest::newRow("EIO, written in place")
+        << EIO << true << u"ディスクへの書き込みに失敗しました。"_qs;
+}
+
+// The flush to disk fails as on a network share or a USB stick: a file replaced whole stays as
+// it was; one written in place may be incomplete, and the message says so.
+void TextFilesTest::failedFlush()
+{
+    QFETCH(int, error);
+    QFETCH(bool, inPlace);
+    QFETCH(QString, reason);
+    const QString file = path("prog.txt");
+    WriteBytes(file, "OLD\r\n");
+    if (inPlace)
+        QCOMPARE(::link(QFile::encodeName(file).constData(),
+                        QFile::encodeName(path("second.txt")).constData()),
+                 0);
+    const QStringList entries = Entries(m_dir->path());
+    g_syncError = error;
+    std::optional<InjectedFileSystemCalls> injected(std::in_place,
+                                                    FileSystemCalls{::read, FailingSync});
+
+    const auto saved = WriteProgramFile(file, u"M30"_qs);
+    injected.reset();
+
+    QVERIFY(!saved.has_value());
+    const QString& message = saved.error().message;
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QVERIFY2(message.contains(u"「%1」"_qs.arg(file)), qPrintable(message));
+    if (inPlace) {
+        QVERIFY2(message.contains(u"ファイルは不完全なおそれがあります。"_qs), qPrintable(message));
+        QVERIFY2(message.contains(u"ボックスの内容はそのまま残っている"_qs), qPrintable(message));
+    } else {
+        QVERIFY2(message.endsWith(u"\n元のファイルは変更されていません。"_qs), qPrintable(message));
+        QCOMPARE(ReadBytes(file), QByteArray("OLD\r\n"));
+    }
+    QCOMPARE(Entries(m_dir->path()), entries);
 }
 
 void TextFilesTest::permissionsAreKept_data()
@@ -401,6 +674,98 @@ void TextFilesTest::symbolicLinkKeepsPointingAtTheFile()
     QCOMPARE(QFileInfo(link).symLinkTarget(), linkTarget);
     QCOMPARE(ReadBytes(target), QByteArray("M30\r\n"));
     QCOMPARE(Entries(path("real")), QStringList{u"prog.nc"_qs});
+}
+
+enum class Identity { HardLink, OtherOwnerSavedByRoot, GroupMemberSaves };
+
+void TextFilesTest::identityIsKept_data()
+{
+    QTest::addColumn<Identity>("identity");
+
+    QTest::newRow("second hard link") << Identity::HardLink;
+    QTest::newRow("owned by nobody:nogroup, saved by root") << Identity::OtherOwnerSavedByRoot;
+    QTest::newRow("owned by root, saved by another user of its group")
+        << Identity::GroupMemberSaves;
+}
+
+// The saved file keeps its owner, group and mode, and its other hard links show the new text.
+void TextFilesTest::identityIsKept()
+{
+    QFETCH(Identity, identity);
+    const QString file = path("prog.txt");
+    const QByteArray name = QFile::encodeName(file);
+    WriteBytes(file, "OLD\r\n");
+    std::optional<AsUnprivilegedUser> user;
+    switch (identity) {
+    case Identity::HardLink:
+        QCOMPARE(::link(name.constData(), QFile::encodeName(path("second.txt")).constData()), 0);
+        break;
+    case Identity::OtherOwnerSavedByRoot:
+        if (::geteuid() != 0)
+            QSKIP("a file of another owner needs root to be made");
+        QCOMPARE(::chown(name.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(name.constData(), 0664), 0);
+        break;
+    case Identity::GroupMemberSaves:
+        if (::geteuid() != 0)
+            QSKIP("a second user needs root");
+        // Root's group stays the group of the process as nobody.
+        QCOMPARE(::chown(name.constData(), 0, ::getegid()), 0);
+        QCOMPARE(::chmod(name.constData(), 0664), 0);
+        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x7777)));
+        if (!user.emplace().active())
+            QSKIP("root could not act as an unprivileged user");
+        break;
+    }
+    struct stat before {};
+    QCOMPARE(::stat(name.constData(), &before), 0);
+
+    const auto saved = WriteProgramFile(file, u"M30"_qs);
+    user.reset();
+
+    QVERIFY2(saved.has_value(), ErrorOf(saved).constData());
+    QCOMPARE(ReadBytes(file), QByteArray("M30\r\n"));
+    struct stat after {};
+    QCOMPARE(::stat(name.constData(), &after), 0);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_nlink, before.st_nlink);
+    if (identity == Identity::HardLink)
+        QCOMPARE(ReadBytes(path("second.txt")), QByteArray("M30\r\n"));
+}
+
+// 82 kanji and ".txt" are 250 bytes: no temporary name fits beside it, so the file is written
+// directly the first time and in place the second.
+void TextFilesTest::longNameSavedTwice()
+{
+    const QString name = u"穴"_qs.repeated(82) + u".txt"_qs;
+    QCOMPARE(QFile::encodeName(name).size(), 250);
+    const QString file = path(name);
+    for (const QString& text : {u"G90\r\nM30"_qs, u"M30"_qs}) {
+        const auto saved = WriteProgramFile(file, text);
+        QVERIFY2(saved.has_value(), ErrorOf(saved).constData());
+        QCOMPARE(ReadBytes(file), text.toLatin1() + "\r\n");
+        QCOMPARE(Entries(m_dir->path()), QStringList{name});
+    }
+}
+
+// The folder forbids creating a file, the file itself may be written: it is written in place.
+void TextFilesTest::writableFileInReadOnlyFolder()
+{
+    const QString file = path("prog.txt");
+    WriteBytes(file, QByteArray("OLD\r\n").repeated(100));
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6666)));
+    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::Permissions(0x5555)));
+    std::optional<AsUnprivilegedUser> user;
+    if (!user.emplace().active())
+        QSKIP("running as root, and root could not act as an unprivileged user");
+
+    const auto saved = WriteProgramFile(file, u"M30"_qs);
+
+    QVERIFY2(saved.has_value(), ErrorOf(saved).constData());
+    QCOMPARE(ReadBytes(file), QByteArray("M30\r\n"));
+    QCOMPARE(Entries(m_dir->path()), QStringList{u"prog.txt"_qs});
 }
 
 QTEST_GUILESS_MAIN(TextFilesTest)
