@@ -27,14 +27,18 @@ void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
 {
     dialog.setFilter(openFilter);
     const QString path = dialog.showOpen();
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        LoadCoordinateFile(boxes, text6, path);
+}
+
+void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path)
+{
     std::expected<QString, FileError> text;
     {
         const WaitCursor wait;
         text = ReadCoordinateFile(path);
         if (text)
-            text6.setText(*text);
+            box.setText(*text);
     }
     if (!text)
         boxes.show(text.error().message, kStopStyle);

@@ -21,6 +21,11 @@ inline const QString kQuonixOpenFilter =
 void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
                         const QString& openFilter);
 
+// Replaces the text of box with the lines of the file at path, as "開く" does once a file is
+// chosen: under the hourglass, and a file that cannot be read gets a message box and box keeps
+// its text.
+void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path);
+
 // Asks for a file name and writes text followed by CR LF to it. A failure gets a message box and
 // leaves an existing file as it was.
 void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text);

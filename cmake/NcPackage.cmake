@@ -1,0 +1,67 @@
+# Debian packages, one per program: cpack -G DEB in a build folder (a Release build for
+# distribution) gives tavrel_<version>_<arch>.deb and quonix_<version>_<arch>.deb.
+#
+# Each package holds what nc_install_program installs for its program and the Debian files
+# below. The library dependencies come from the executable (dpkg-shlibdeps); the packages the
+# programs load at run time without linking them are added by name: Qt's Japanese translations
+# (the buttons of the message boxes and dialogs), the Japanese font the windows are designed
+# for, and Qt's platform plugins (the X11 and Wayland connections).
+include(GNUInstallDirs)
+
+set(NC_PACKAGE_MAINTAINER "NC Tools <nc-tools@nctools.jp>"
+    CACHE STRING "Maintainer field of the Debian packages")
+set(nc_runtime_depends "fonts-ipafont-gothic, qt6-translations-l10n, qt6-qpa-plugins")
+
+foreach(program tavrel quonix)
+  # Debian policy: a copyright file and a changelog in share/doc/<package>. The changelog is
+  # written from the project's version so that the package's and the changelog's agree.
+  set(doc ${CMAKE_INSTALL_DATADIR}/doc/${program})
+  set(PACKAGE ${program})
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in packaging/${program}/changelog @ONLY)
+  set(changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/${program}/changelog.gz)
+  add_custom_command(OUTPUT ${changelog}
+                     COMMAND ${NC_GZIP} -9nc ${CMAKE_CURRENT_BINARY_DIR}/packaging/${program}/changelog > ${changelog}
+                     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/packaging/${program}/changelog VERBATIM)
+  add_custom_target(${program}_changelog ALL DEPENDS ${changelog})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog} DESTINATION ${doc}
+          COMPONENT ${program})
+endforeach()
+
+set(CPACK_PACKAGE_NAME nc-hole-tools)
+set(CPACK_PACKAGE_VENDOR "NC Tools")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT ${NC_PACKAGE_MAINTAINER})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENTS_ALL tavrel quonix)
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${NC_PACKAGE_MAINTAINER})
+
+# The first line is the synopsis; CPack indents the others as Debian's control file wants. An
+# empty summary keeps CPack from putting the project's description in front of each package's.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+set(CPACK_DEBIAN_TAVREL_PACKAGE_NAME tavrel)
+set(CPACK_DEBIAN_TAVREL_PACKAGE_DEPENDS ${nc_runtime_depends})
+set(CPACK_DEBIAN_TAVREL_DESCRIPTION "hole-machining NC program writer
+Tavrel turns a list of hole positions, one per line such as X50.Y-30., and
+the settings of one or two tools into the NC program (G and M codes) of a
+canned cycle for a CNC drilling machine or machining centre: drilling,
+drilling with dwell, peck drilling, tapping or boring. Several programs can
+be linked into one and saved in code page 932 with CR LF line ends.")
+
+set(CPACK_DEBIAN_QUONIX_PACKAGE_NAME quonix)
+set(CPACK_DEBIAN_QUONIX_PACKAGE_DEPENDS ${nc_runtime_depends})
+set(CPACK_DEBIAN_QUONIX_DESCRIPTION "center-drilling NC program writer
+Quonix turns a list of hole positions, one per line such as X50.Y-30., and a
+tool number into a fixed center-drilling (spot-drilling) NC program (G and M
+codes) for a CNC drilling machine or machining centre, saved in code page 932
+with CR LF line ends.")
+
+include(CPack)
