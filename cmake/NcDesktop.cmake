@@ -38,10 +38,10 @@ function(nc_install_program target)
           COMPONENT ${target})
 
   if(BUILD_TESTING)
-    nc_add_tool_test(NAME ${target}_desktop_entry TOOL desktop-file-validate LABELS package
+    nc_add_tool_test(NAME ${target}_desktop_entry TOOLS desktop-file-validate LABELS package
                      COMMAND desktop-file-validate ${entry})
-    nc_add_tool_test(NAME ${target}_metainfo TOOL appstreamcli LABELS package
-                     COMMAND appstreamcli validate --no-net --explain ${metainfo})
+    nc_add_tool_test(NAME ${target}_metainfo TOOLS appstreamcli LABELS package
+                     COMMAND appstreamcli validate --no-net --pedantic --explain ${metainfo})
     set_tests_properties(${target}_desktop_entry ${target}_metainfo PROPERTIES
                          FAIL_REGULAR_EXPRESSION "error|warning|E: |W: ")
   endif()

@@ -65,3 +65,26 @@ codes) for a CNC drilling machine or machining centre, saved in code page 932
 with CR LF line ends.")
 
 include(CPack)
+
+# The packages built from this build folder and checked as far as that goes without installing
+# them. Not in a sanitized build, whose programs are no release.
+if(BUILD_TESTING AND NOT NC_SANITIZE)
+  set(packages ${CMAKE_BINARY_DIR}/packages)
+  set(check ${PROJECT_SOURCE_DIR}/packaging/check-package.sh)
+  nc_add_tool_test(NAME packages_build TOOLS dpkg-shlibdeps LABELS package
+                   COMMAND sh -c "rm -rf '${packages}' && '${CMAKE_CPACK_COMMAND}' -G DEB -B '${packages}' --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake'")
+  set_tests_properties(packages_build PROPERTIES FIXTURES_SETUP nc_packages)
+  nc_add_tool_test(NAME packages_lintian TOOLS lintian LABELS package
+                   COMMAND sh -c "lintian --fail-on error --display-info '${packages}'/*.deb")
+  set(tests packages_lintian)
+  set(titles Tavrel Quonix)
+  foreach(program title IN ZIP_LISTS CPACK_COMPONENTS_ALL titles)
+    set(deb "'${packages}'/${program}_*.deb")
+    nc_add_tool_test(NAME ${program}_package_files TOOLS dpkg-deb LABELS package
+                     COMMAND sh -c "'${check}' files ${deb} '${PROJECT_SOURCE_DIR}/packaging/${program}.files'")
+    nc_add_tool_test(NAME ${program}_package_starts TOOLS xvfb-run xwininfo LABELS package xvfb
+                     COMMAND sh -c "'${check}' starts ${deb} ${program} ${title}")
+    list(APPEND tests ${program}_package_files ${program}_package_starts)
+  endforeach()
+  set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED nc_packages)
+endif()

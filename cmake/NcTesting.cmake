@@ -11,8 +11,8 @@
 # One Qt Test executable and one CTest entry. Tests run on Qt's offscreen platform; XVFB ones
 # run under a real X server so that real dialogs and window managers-free windows are drawn.
 #
-# nc_add_tool_test(NAME <name> TOOL <program> LABELS <labels...> COMMAND <command...>)
-# A test that runs a tool of the machine (desktop-file-validate, lintian...). Without the tool
+# nc_add_tool_test(NAME <name> TOOLS <programs...> LABELS <labels...> COMMAND <command...>)
+# A test that runs tools of the machine (desktop-file-validate, lintian...). Without one of them
 # the test is still listed and reports itself skipped with the name of what is missing, so a
 # machine without it never passes in silence; scripts/deps.sh installs every one of them.
 find_program(NC_XVFB_RUN xvfb-run)
@@ -43,13 +43,20 @@ function(nc_add_qt_test)
 endfunction()
 
 function(nc_add_tool_test)
-  cmake_parse_arguments(T "" "NAME;TOOL" "LABELS;COMMAND" ${ARGN})
-  string(MAKE_C_IDENTIFIER "NC_TOOL_${T_TOOL}" variable)
-  find_program(${variable} ${T_TOOL})
-  if(${variable})
-    add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
+  cmake_parse_arguments(T "" "NAME" "TOOLS;LABELS;COMMAND" ${ARGN})
+  set(missing)
+  foreach(tool ${T_TOOLS})
+    string(MAKE_C_IDENTIFIER "NC_TOOL_${tool}" variable)
+    find_program(${variable} ${tool})
+    if(NOT ${variable})
+      list(APPEND missing ${tool})
+    endif()
+  endforeach()
+  if(missing)
+    list(JOIN missing " and " missing)
+    nc_add_skipped_test(${T_NAME} "${missing}")
   else()
-    nc_add_skipped_test(${T_NAME} ${T_TOOL})
+    add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
 endfunction()
