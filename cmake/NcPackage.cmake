@@ -87,4 +87,6 @@ if(BUILD_TESTING AND NOT NC_SANITIZE)
     list(APPEND tests ${program}_package_files ${program}_package_starts)
   endforeach()
   set_tests_properties(${tests} PROPERTIES FIXTURES_REQUIRED nc_packages)
+  set_tests_properties(tavrel_package_starts quonix_package_starts PROPERTIES
+                       RESOURCE_LOCK ${NC_XVFB_LOCK})
 endif()

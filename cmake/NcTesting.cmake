@@ -16,6 +16,9 @@
 # the test is still listed and reports itself skipped with the name of what is missing, so a
 # machine without it never passes in silence; scripts/deps.sh installs every one of them.
 find_program(NC_XVFB_RUN xvfb-run)
+# xvfb-run -a takes the first free display number; two started at once can take the same one,
+# and the first to end closes the other's server. Tests under Xvfb therefore take turns.
+set(NC_XVFB_LOCK xvfb)
 
 function(nc_add_skipped_test name missing)
   add_test(NAME ${name} COMMAND sh -c "echo '${name}: ${missing} is not installed (scripts/deps.sh installs it)'; exit 77")
@@ -31,7 +34,8 @@ function(nc_add_qt_test)
     if(NC_XVFB_RUN)
       add_test(NAME ${T_NAME}
                COMMAND ${NC_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)
-      set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb")
+      set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+                           RESOURCE_LOCK ${NC_XVFB_LOCK})
     else()
       nc_add_skipped_test(${T_NAME} xvfb-run)
     endif()
