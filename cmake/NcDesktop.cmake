@@ -9,25 +9,36 @@
 # nc_install_program(<target> METAINFO <id>)
 # Installs, in the install component <target> (one Debian package each, cmake/NcPackage.cmake):
 # the executable in bin/, its desktop entry in share/applications, the AppStream metainfo file in
-# share/metainfo, the manual page in share/man/man1 and the icon both programs share as
-# share/icons/hicolor/32x32/apps/<target>.png (the desktop entry says Icon=<target>). Tests check
-# the entry and the metainfo file with desktop-file-validate and appstreamcli, warnings included.
+# share/metainfo, the manual page in share/man/man1, the icon both programs share as
+# share/icons/hicolor/32x32/apps/<target>.png (the desktop entry says Icon=<target>), and the
+# copyright file and changelog that Debian wants in share/doc/<target>. Tests check the entry and
+# the metainfo file with desktop-file-validate and appstreamcli, warnings included.
 include(GNUInstallDirs)
 find_program(NC_GZIP gzip REQUIRED)
+
+# <template> configured with @VARIABLES@ into <name>.gz of the current build folder, as Debian
+# wants manual pages and changelogs: compressed, without a time stamp so that the package is
+# reproducible. <path-variable> receives the path of the .gz file.
+function(nc_configure_compressed template name path_variable)
+  configure_file(${template} ${name} @ONLY)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND ${NC_GZIP} -9nc ${CMAKE_CURRENT_BINARY_DIR}/${name} > ${compressed}
+                     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name} VERBATIM)
+  file(RELATIVE_PATH target ${CMAKE_BINARY_DIR} ${compressed}) # tavrel/changelog.gz
+  string(MAKE_C_IDENTIFIER ${target} target)
+  add_custom_target(${target} ALL DEPENDS ${compressed})
+  set(${path_variable} ${compressed} PARENT_SCOPE)
+endfunction()
 
 function(nc_install_program target)
   cmake_parse_arguments(P "" "METAINFO" "" ${ARGN})
   set(entry ${CMAKE_CURRENT_SOURCE_DIR}/${target}.desktop)
   set(metainfo ${CMAKE_CURRENT_SOURCE_DIR}/${P_METAINFO}.metainfo.xml)
-
-  # The manual page names the project's version. Debian wants it compressed, without a time
-  # stamp so that the package is reproducible.
-  configure_file(${target}.1 ${target}.1 @ONLY)
-  set(manual ${CMAKE_CURRENT_BINARY_DIR}/${target}.1.gz)
-  add_custom_command(OUTPUT ${manual}
-                     COMMAND ${NC_GZIP} -9nc ${CMAKE_CURRENT_BINARY_DIR}/${target}.1 > ${manual}
-                     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${target}.1 VERBATIM)
-  add_custom_target(${target}_manual ALL DEPENDS ${manual})
+  # Both name the project's version; the changelog also the package and its maintainer.
+  nc_configure_compressed(${target}.1 ${target}.1 manual)
+  set(PACKAGE ${target})
+  nc_configure_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog.in changelog changelog)
 
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${target})
   install(FILES ${entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ${target})
@@ -36,6 +47,8 @@ function(nc_install_program target)
   install(FILES ${PROJECT_SOURCE_DIR}/shared/resources/nc.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME ${target}.png
           COMPONENT ${target})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${target} COMPONENT ${target})
 
   if(BUILD_TESTING)
     nc_add_tool_test(NAME ${target}_desktop_entry TOOLS desktop-file-validate LABELS package

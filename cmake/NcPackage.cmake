@@ -1,36 +1,14 @@
 # Debian packages, one per program: cpack -G DEB in a build folder (a Release build for
 # distribution) gives tavrel_<version>_<arch>.deb and quonix_<version>_<arch>.deb.
 #
-# Each package holds what nc_install_program installs for its program and the Debian files
-# below. The library dependencies come from the executable (dpkg-shlibdeps); the packages the
-# programs load at run time without linking them are added by name: Qt's Japanese translations
-# (the buttons of the message boxes and dialogs), the Japanese font the windows are designed
-# for, and Qt's platform plugins (the X11 and Wayland connections).
-include(GNUInstallDirs)
-
-set(NC_PACKAGE_MAINTAINER "NC Tools <nc-tools@nctools.jp>"
-    CACHE STRING "Maintainer field of the Debian packages")
+# Each package holds what nc_install_program (cmake/NcDesktop.cmake) installs for its program,
+# the Debian copyright file and changelog included. The library dependencies come from the
+# executable (dpkg-shlibdeps); the packages the programs load at run time without linking them
+# are added by name: Qt's Japanese translations (the buttons of the message boxes and dialogs),
+# the Japanese font the windows are designed for, and Qt's platform plugins (the X11 and
+# Wayland connections).
 set(nc_runtime_depends "fonts-ipafont-gothic, qt6-translations-l10n, qt6-qpa-plugins")
 
-foreach(program tavrel quonix)
-  # Debian policy: a copyright file and a changelog in share/doc/<package>. The changelog is
-  # written from the project's version so that the package's and the changelog's agree.
-  set(doc ${CMAKE_INSTALL_DATADIR}/doc/${program})
-  set(PACKAGE ${program})
-  configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.in packaging/${program}/changelog @ONLY)
-  set(changelog ${CMAKE_CURRENT_BINARY_DIR}/packaging/${program}/changelog.gz)
-  add_custom_command(OUTPUT ${changelog}
-                     COMMAND ${NC_GZIP} -9nc ${CMAKE_CURRENT_BINARY_DIR}/packaging/${program}/changelog > ${changelog}
-                     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/packaging/${program}/changelog VERBATIM)
-  add_custom_target(${program}_changelog ALL DEPENDS ${changelog})
-  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog} DESTINATION ${doc}
-          COMPONENT ${program})
-endforeach()
-
-set(CPACK_PACKAGE_NAME nc-hole-tools)
-set(CPACK_PACKAGE_VENDOR "NC Tools")
-set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT ${NC_PACKAGE_MAINTAINER})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_COMPONENTS_ALL tavrel quonix)
@@ -71,8 +49,10 @@ include(CPack)
 if(BUILD_TESTING AND NOT NC_SANITIZE)
   set(packages ${CMAKE_BINARY_DIR}/packages)
   set(check ${PROJECT_SOURCE_DIR}/packaging/check-package.sh)
+  set(cpack "'${CMAKE_CPACK_COMMAND}' -G DEB -B '${packages}'")
+  string(APPEND cpack " --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake'")
   nc_add_tool_test(NAME packages_build TOOLS dpkg-shlibdeps LABELS package
-                   COMMAND sh -c "rm -rf '${packages}' && '${CMAKE_CPACK_COMMAND}' -G DEB -B '${packages}' --config '${CMAKE_BINARY_DIR}/CPackConfig.cmake'")
+                   COMMAND sh -c "rm -rf '${packages}' && ${cpack}")
   set_tests_properties(packages_build PROPERTIES FIXTURES_SETUP nc_packages)
   nc_add_tool_test(NAME packages_lintian TOOLS lintian LABELS package
                    COMMAND sh -c "lintian --fail-on error --display-info '${packages}'/*.deb")
@@ -80,8 +60,9 @@ if(BUILD_TESTING AND NOT NC_SANITIZE)
   set(titles Tavrel Quonix)
   foreach(program title IN ZIP_LISTS CPACK_COMPONENTS_ALL titles)
     set(deb "'${packages}'/${program}_*.deb")
+    set(list "'${PROJECT_SOURCE_DIR}/packaging/${program}.files'")
     nc_add_tool_test(NAME ${program}_package_files TOOLS dpkg-deb LABELS package
-                     COMMAND sh -c "'${check}' files ${deb} '${PROJECT_SOURCE_DIR}/packaging/${program}.files'")
+                     COMMAND sh -c "'${check}' files ${deb} ${list}")
     nc_add_tool_test(NAME ${program}_package_starts TOOLS xvfb-run xwininfo LABELS package xvfb
                      COMMAND sh -c "'${check}' starts ${deb} ${program} ${title}")
     list(APPEND tests ${program}_package_files ${program}_package_starts)

@@ -21,7 +21,8 @@ find_program(NC_XVFB_RUN xvfb-run)
 set(NC_XVFB_LOCK xvfb)
 
 function(nc_add_skipped_test name missing)
-  add_test(NAME ${name} COMMAND sh -c "echo '${name}: ${missing} is not installed (scripts/deps.sh installs it)'; exit 77")
+  set(reason "${name}: ${missing} is not installed (scripts/deps.sh installs it)")
+  add_test(NAME ${name} COMMAND sh -c "echo '${reason}'; exit 77")
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
