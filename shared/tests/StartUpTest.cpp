@@ -46,8 +46,8 @@ public:
 };
 
 // A window not yet shown, with scripted stand-ins for its dialog and message boxes.
-struct Started {
-    Started()
+struct FreshWindow {
+    FreshWindow()
     {
         auto scriptedDialog = std::make_unique<ScriptedFileDialog>();
         auto scriptedBoxes = std::make_unique<ScriptedMessageBoxes>();
@@ -66,12 +66,14 @@ struct Run {
     QByteArray err;
 };
 
-Run RunProgram(const QString& program, const QStringList& arguments)
+Run RunExecutable(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(30000)) {
         process.kill();
+        process.waitForFinished();
+    }
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), process.readAllStandardError()};
 }
@@ -88,8 +90,10 @@ private slots:
     void aFileThatCannotBeReadGetsTheMessageOfTheOpenButton_data();
     void aFileThatCannotBeReadGetsTheMessageOfTheOpenButton();
 
-    void versionAndHelpArePrintedWithoutAWindow_data();
-    void versionAndHelpArePrintedWithoutAWindow();
+    void versionIsPrintedWithoutAWindow_data();
+    void versionIsPrintedWithoutAWindow();
+    void helpIsPrintedWithoutAWindow_data();
+    void helpIsPrintedWithoutAWindow();
     void wrongArgumentsEndTheProgramWithStatusOne_data();
     void wrongArgumentsEndTheProgramWithStatusOne();
 
@@ -105,7 +109,7 @@ void StartUpTest::init()
 
 void StartUpTest::withoutAFileTheWindowJustShows()
 {
-    Started started;
+    FreshWindow started;
     StartWindow(*started.window, {});
     QVERIFY(started.window->isVisible());
     QCOMPARE(TextOf(*started.window, u"Text6"_qs), u"typed by hand"_qs);
@@ -117,7 +121,7 @@ void StartUpTest::aNamedFileIsLoadedIntoThePositionBox()
 {
     const QString file = m_dir->filePath(u"holes.txt"_qs);
     WriteBytes(file, "X50.Y-30.\r\n(\x8c\x8a)");
-    Started started;
+    FreshWindow started;
 
     StartWindow(*started.window, file);
 
@@ -144,12 +148,12 @@ void StartUpTest::aFileThatCannotBeReadGetsTheMessageOfTheOpenButton()
     if (folder)
         QVERIFY(QDir().mkdir(path));
 
-    Started byButton;
+    FreshWindow byButton;
     byButton.dialog->answer(path);
     Click(*byButton.window, u"Command15"_qs);
     QCOMPARE(byButton.boxes->shown().size(), 1);
 
-    Started started;
+    FreshWindow started;
     bool windowUpWhileShown = false;
     started.boxes->whileShown = [&](const ScriptedMessageBoxes::Shown&) {
         windowUpWhileShown = started.window->isVisible();
@@ -167,11 +171,11 @@ void StartUpTest::aFileThatCannotBeReadGetsTheMessageOfTheOpenButton()
     QVERIFY(windowUpWhileShown);
 }
 
-void StartUpTest::versionAndHelpArePrintedWithoutAWindow_data()
+void StartUpTest::versionIsPrintedWithoutAWindow_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("option");
-    QTest::addColumn<QByteArray>("expected"); // the whole output, or for help a line of it
+    QTest::addColumn<QByteArray>("expected");
 
     QTest::newRow("tavrel --version")
         << QStringLiteral(NC_TAVREL) << u"--version"_qs << QByteArray("Tavrel 1.0.0\n");
@@ -179,28 +183,40 @@ void StartUpTest::versionAndHelpArePrintedWithoutAWindow_data()
         << QStringLiteral(NC_QUONIX) << u"--version"_qs << QByteArray("Quonix 1.0.0\n");
     QTest::newRow("tavrel -v") << QStringLiteral(NC_TAVREL) << u"-v"_qs
                                << QByteArray("Tavrel 1.0.0\n");
-    QTest::newRow("tavrel --help")
-        << QStringLiteral(NC_TAVREL) << u"--help"_qs << QByteArray(" [ファイル]\n");
-    QTest::newRow("quonix -h") << QStringLiteral(NC_QUONIX) << u"-h"_qs
-                               << QByteArray(" [ファイル]\n");
 }
 
-void StartUpTest::versionAndHelpArePrintedWithoutAWindow()
+void StartUpTest::versionIsPrintedWithoutAWindow()
 {
     QFETCH(QString, program);
     QFETCH(QString, option);
     QFETCH(QByteArray, expected);
 
-    const Run run = RunProgram(program, {option});
+    const Run run = RunExecutable(program, {option});
 
     QCOMPARE(run.exitCode, 0);
-    if (option.startsWith(u"-v") || option == u"--version") {
-        QCOMPARE(run.out, expected);
-    } else {
-        QVERIFY2(run.out.contains(expected), run.out.constData());
-        QVERIFY2(run.out.contains("--version"), run.out.constData());
-        QVERIFY2(run.out.contains("読み込む穴位置のファイル"), run.out.constData());
-    }
+    QCOMPARE(run.out, expected);
+}
+
+void StartUpTest::helpIsPrintedWithoutAWindow_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("option");
+
+    QTest::newRow("tavrel --help") << QStringLiteral(NC_TAVREL) << u"--help"_qs;
+    QTest::newRow("quonix -h") << QStringLiteral(NC_QUONIX) << u"-h"_qs;
+}
+
+void StartUpTest::helpIsPrintedWithoutAWindow()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, option);
+
+    const Run run = RunExecutable(program, {option});
+
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains(" [ファイル]\n"), run.out.constData());
+    QVERIFY2(run.out.contains("--version"), run.out.constData());
+    QVERIFY2(run.out.contains("読み込む穴位置のファイル"), run.out.constData());
 }
 
 void StartUpTest::wrongArgumentsEndTheProgramWithStatusOne_data()
@@ -221,7 +237,7 @@ void StartUpTest::wrongArgumentsEndTheProgramWithStatusOne()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, reason);
 
-    const Run run = RunProgram(program, arguments);
+    const Run run = RunExecutable(program, arguments);
 
     QCOMPARE(run.exitCode, 1);
     QVERIFY(run.out.isEmpty());
