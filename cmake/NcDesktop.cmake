@@ -1,42 +1,81 @@
 # The two programs for the desktop.
 #
-# nc_add_program(<name> WINDOW_SOURCES <files...> DESKTOP_ENTRY <file.desktop>)
+# nc_add_program(<name> WINDOW_SOURCES <files...> METAINFO <id>)
 # The window in a library <name>_window (linked by the program and by its tests, which never
-# recompile it), the program <name> from main.cpp, the tool <name>_screenshot from screenshot.cpp
-# that takes the README's picture (scripts/screenshot.sh), and the install rules below.
+# recompile it), the program <name> from main.cpp and, with BUILD_TESTING, the tool
+# <name>_screenshot from screenshot.cpp that takes the README's picture (scripts/screenshot.sh).
+# The folder holds <name>.desktop, <name>.1 (its manual page) and <id>.metainfo.xml.
 #
-# nc_install_program(<target> DESKTOP_ENTRY <file.desktop>)
-# The executable in bin/, its desktop entry in share/applications and the icon both programs
-# share as share/icons/hicolor/32x32/apps/<target>.png (the desktop entry says Icon=<target>).
-# With desktop-file-validate installed, a test checks the entry and fails on its warnings too.
+# nc_install_program(<target> METAINFO <id>)
+# Installs, in the install component <target> (one Debian package each, cmake/NcPackage.cmake):
+# the executable in bin/, its desktop entry in share/applications, the AppStream metainfo file in
+# share/metainfo, the manual page in share/man/man1, the icon both programs share as
+# share/icons/hicolor/32x32/apps/<target>.png (the desktop entry says Icon=<target>), and the
+# copyright file and changelog that Debian wants in share/doc/<target>. Tests check the entry and
+# the metainfo file with desktop-file-validate and appstreamcli, warnings included.
 include(GNUInstallDirs)
-find_program(NC_DESKTOP_FILE_VALIDATE desktop-file-validate)
+find_program(NC_GZIP gzip REQUIRED)
+
+# <template> configured with @VARIABLES@ into <name>.gz of the current build folder, as Debian
+# wants manual pages and changelogs: compressed, without a time stamp so that the package is
+# reproducible. <path-variable> receives the path of the .gz file.
+function(nc_configure_compressed template name path_variable)
+  configure_file(${template} ${name} @ONLY)
+  set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${compressed}
+                     COMMAND ${NC_GZIP} -9nc ${CMAKE_CURRENT_BINARY_DIR}/${name} > ${compressed}
+                     DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${name} VERBATIM)
+  file(RELATIVE_PATH target ${CMAKE_BINARY_DIR} ${compressed}) # tavrel/changelog.gz
+  string(MAKE_C_IDENTIFIER ${target} target)
+  add_custom_target(${target} ALL DEPENDS ${compressed})
+  set(${path_variable} ${compressed} PARENT_SCOPE)
+endfunction()
 
 function(nc_install_program target)
-  cmake_parse_arguments(P "" "DESKTOP_ENTRY" "" ${ARGN})
-  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${P_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  cmake_parse_arguments(P "" "METAINFO" "" ${ARGN})
+  set(entry ${CMAKE_CURRENT_SOURCE_DIR}/${target}.desktop)
+  set(metainfo ${CMAKE_CURRENT_SOURCE_DIR}/${P_METAINFO}.metainfo.xml)
+  # Both name the project's version; the changelog also the package and its maintainer.
+  nc_configure_compressed(${target}.1 ${target}.1 manual)
+  set(PACKAGE ${target})
+  nc_configure_compressed(${PROJECT_SOURCE_DIR}/packaging/changelog.in changelog changelog)
+
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${target})
+  install(FILES ${entry} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications COMPONENT ${target})
+  install(FILES ${metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo COMPONENT ${target})
+  install(FILES ${manual} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT ${target})
   install(FILES ${PROJECT_SOURCE_DIR}/shared/resources/nc.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME ${target}.png)
-  if(BUILD_TESTING AND NC_DESKTOP_FILE_VALIDATE)
-    add_test(NAME ${target}_desktop_entry
-             COMMAND ${NC_DESKTOP_FILE_VALIDATE} ${CMAKE_CURRENT_SOURCE_DIR}/${P_DESKTOP_ENTRY})
-    set_tests_properties(${target}_desktop_entry PROPERTIES FAIL_REGULAR_EXPRESSION "error|warning")
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps RENAME ${target}.png
+          COMPONENT ${target})
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${changelog}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${target} COMPONENT ${target})
+
+  if(BUILD_TESTING)
+    nc_add_tool_test(NAME ${target}_desktop_entry TOOLS desktop-file-validate LABELS package
+                     COMMAND desktop-file-validate ${entry})
+    nc_add_tool_test(NAME ${target}_metainfo TOOLS appstreamcli LABELS package
+                     COMMAND appstreamcli validate --no-net --pedantic --explain ${metainfo})
+    set_tests_properties(${target}_desktop_entry ${target}_metainfo PROPERTIES
+                         FAIL_REGULAR_EXPRESSION "error|warning|E: |W: ")
   endif()
 endfunction()
 
 function(nc_add_program name)
-  cmake_parse_arguments(P "" "DESKTOP_ENTRY" "WINDOW_SOURCES" ${ARGN})
+  cmake_parse_arguments(P "" "METAINFO" "WINDOW_SOURCES" ${ARGN})
   add_library(${name}_window STATIC ${P_WINDOW_SOURCES})
   target_link_libraries(${name}_window PUBLIC shared nc)
   nc_strict_warnings(${name}_window)
 
+  set(programs ${name})
   add_executable(${name} main.cpp)
-  add_executable(${name}_screenshot screenshot.cpp)
-  foreach(program ${name} ${name}_screenshot)
+  if(BUILD_TESTING)
+    add_executable(${name}_screenshot screenshot.cpp)
+    list(APPEND programs ${name}_screenshot)
+  endif()
+  foreach(program ${programs})
     target_link_libraries(${program} PRIVATE ${name}_window)
     nc_strict_warnings(${program})
   endforeach()
 
-  nc_install_program(${name} DESKTOP_ENTRY ${P_DESKTOP_ENTRY})
+  nc_install_program(${name} METAINFO ${P_METAINFO})
 endfunction()

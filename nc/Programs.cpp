@@ -1,37 +1,34 @@
 #include "nc/Programs.h"
 
 #include <initializer_list>
-#include <vector>
+#include <utility>
 
 namespace nc {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
 
-// The pieces of a program, joined at the end into a string reserved at its final size: the
-// position list, possibly megabytes, is then copied once per block and never moved again.
-class Pieces {
+// A program's text, written straight into one string reserved up front. The capacity holds a
+// usual program, so the position list, possibly megabytes, is copied once per block into its
+// place and never moved again; an unusually long field costs at most one more allocation.
+class ProgramText {
 public:
+    explicit ProgramText(std::size_t capacity) { m_text.reserve(capacity); }
+
     void add(std::initializer_list<std::string_view> pieces)
     {
-        m_pieces.insert(m_pieces.end(), pieces);
+        for (const std::string_view piece : pieces)
+            m_text.append(piece);
     }
 
-    std::string join() const
-    {
-        std::size_t size = 0;
-        for (const std::string_view piece : m_pieces)
-            size += piece.size();
-        std::string text;
-        text.reserve(size);
-        for (const std::string_view piece : m_pieces)
-            text.append(piece);
-        return text;
-    }
+    std::string take() && { return std::move(m_text); }
 
 private:
-    std::vector<std::string_view> m_pieces;
+    std::string m_text;
 };
+
+// More than the fixed words and the short fields of either program need.
+constexpr std::size_t kWordsCapacity = 512;
 
 // A tool's words that FormatNcValue writes.
 struct FormattedWords {
@@ -43,13 +40,13 @@ struct FormattedWords {
     std::string peck;
 };
 
-void AddApproachLine(Pieces& program, const HoleJob& job, const ToolPass& tool)
+void AddApproachLine(ProgramText& program, const HoleJob& job, const ToolPass& tool)
 {
     program.add({job.LengthCompCode, "Z", job.SafeZ, "H", tool.ToolNumber, "M08", kCrLf});
 }
 
 // From the cycle line to the block's last line, which has no line end of its own.
-void AddCycleToBlockEnd(Pieces& program, const HoleJob& job, const ToolPass& tool,
+void AddCycleToBlockEnd(ProgramText& program, const HoleJob& job, const ToolPass& tool,
                         const FormattedWords& words, std::string_view rLevel)
 {
     // K0: the cycle line only sets the cycle up; each position line that follows drills a hole.
@@ -74,7 +71,7 @@ std::expected<std::string, HoleRefusal> BuildHoleProgram(const HoleJob& job)
 
     // The first block, CR LF, the second block (empty when the second tool is off), CR LF: a
     // one-tool program therefore ends with an empty line.
-    Pieces program;
+    ProgramText program(kWordsCapacity + 2 * (job.Positions.size() + job.LeadText.size()));
     const ToolPass& tool1 = job.Tool1;
     // Only the first tool's part opens with a sequence number, and it starts the spindle with
     // the rapid move.
@@ -98,12 +95,12 @@ std::expected<std::string, HoleRefusal> BuildHoleProgram(const HoleJob& job)
         AddCycleToBlockEnd(program, job, tool2, second, rLevel);
     }
     program.add({kCrLf});
-    return program.join();
+    return std::move(program).take();
 }
 
 std::string BuildCenterDrillProgram(std::string_view tool, std::string_view positions)
 {
-    Pieces program;
+    ProgramText program(kWordsCapacity + positions.size());
     program.add({"O1", kCrLf});
     program.add({"G49G80G40", kCrLf});
     program.add({"T", tool, "M06", kCrLf});
@@ -116,7 +113,7 @@ std::string BuildCenterDrillProgram(std::string_view tool, std::string_view posi
     program.add({"G49M5", kCrLf});
     program.add({"G30X0Y0", kCrLf});
     program.add({"M30"}); // no line end: saving adds the file's last one
-    return program.join();
+    return std::move(program).take();
 }
 
 } // namespace nc

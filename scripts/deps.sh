@@ -6,7 +6,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev libqscintilla2-qt6-dev qt6-translations-l10n qt6-qpa-plugins
   fonts-ipafont-gothic
-  xvfb xauth desktop-file-utils
+  xvfb xauth x11-utils desktop-file-utils
+  dpkg-dev lintian appstream
   clang libclang-rt-14-dev
   libgtest-dev
 )

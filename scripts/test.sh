@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test. With --sanitize the same suite runs
-# under AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of its own.
+# Installs what is missing, builds and runs every test, with warnings as errors. With --sanitize
+# the same suite runs under AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of
+# its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/deps.sh
 
 build=build
-flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-sanitize
-  flags=(-DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON)
+  flags=(-DCMAKE_BUILD_TYPE=Debug -DNC_SANITIZE=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
   export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

@@ -1,13 +1,18 @@
 #include "shared/App.h"
 
+#include "shared/Form.h"
 #include "shared/Translations.h"
+#include "shared/Version.h"
 
+#include <QCommandLineParser>
 #include <QFont>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTextStream>
 #include <QWidget>
+
+#include <cstdlib>
 
 // The icon lives in the shared library's resources, which a static library must register itself;
 // the macro has to stand outside any namespace.
@@ -35,7 +40,7 @@ void SetUpApplication(QApplication& app, const QString& programName)
     // Only the name, no display name: Qt would append a display name to every window title on
     // X11, and the depth message must be titled "穴加工" alone.
     QApplication::setApplicationName(programName);
-    QApplication::setApplicationVersion(QStringLiteral(NC_VERSION));
+    QApplication::setApplicationVersion(QLatin1String(kVersion));
     QGuiApplication::setDesktopFileName(programName.toLower());
     // The designs fix their colours against a light grey window; a dark desktop theme would
     // leave black captions on dark grey, so both programs keep Qt's own light look everywhere.
@@ -44,6 +49,31 @@ void SetUpApplication(QApplication& app, const QString& programName)
     InstallJapaneseTranslations(app);
     InstallFontSubstitutes();
     QApplication::setWindowIcon(ProgramIcon());
+}
+
+QString ParseCommandLine(const QApplication& app)
+{
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("ファイル"),
+                                 QStringLiteral("読み込む穴位置のファイル"),
+                                 QStringLiteral("[ファイル]"));
+    parser.process(app);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        QTextStream(stderr) << QStringLiteral("ファイルは一つだけ指定できます。\n\n")
+                            << parser.helpText();
+        std::exit(1);
+    }
+    return files.value(0);
+}
+
+void StartWindow(Form& window, const QString& file)
+{
+    window.show();
+    if (!file.isEmpty())
+        window.openFile(file);
 }
 
 int SaveWindowPicture(QWidget& window, const QStringList& arguments)

@@ -4,12 +4,19 @@
 // name (also the title of its message boxes without one), version, look, Qt's Japanese
 // translations, the font substitutes and the icon; RunProgram<Window> is a program's whole main,
 // and TakeScreenshot<Window> the main of the tool that takes the README's screenshot.
+//
+// The command line, as Qt programs read it: --help, --version ("Tavrel 1.0.0") and at most one
+// file, which is loaded into the position box as "開く" loads it. The desktop entries pass the
+// file that the file manager opens (Exec=tavrel %f).
 
 #include <QApplication>
 #include <QIcon>
 #include <QString>
+#include <QStringList>
 
 namespace shared {
+
+class Form;
 
 // Maps "ＭＳ Ｐゴシック", the designs' font, to the Japanese fonts found on Linux: first IPAPGothic
 // (made with the same metrics), then Noto Sans CJK JP. Safe to call more than once.
@@ -24,12 +31,21 @@ void SetUpApplication(QApplication& app, const QString& programName);
 // argument. Returns the process's exit status.
 int SaveWindowPicture(QWidget& window, const QStringList& arguments);
 
+// The file named on the command line, empty without one. --help and --version print their text
+// and end the program with status 0, a wrong option or a second file prints why and ends it with
+// status 1, as QCommandLineParser::process does.
+QString ParseCommandLine(const QApplication& app);
+
+// Shows the window, then loads the file, if one is named, with the window's own message boxes.
+void StartWindow(Form& window, const QString& file);
+
 template <class Window> int RunProgram(int& argc, char** argv, const QString& programName)
 {
     QApplication app(argc, argv);
     SetUpApplication(app, programName);
+    const QString file = ParseCommandLine(app);
     Window window;
-    window.show();
+    StartWindow(window, file);
     return app.exec();
 }
 

@@ -5,6 +5,7 @@
 #include "shared/Operations.h"
 #include "shared/QtModal.h"
 #include "shared/TextBox.h"
+#include "shared/Version.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -263,7 +264,7 @@ void Form::createMenu()
     connect(howTo, &QAction::triggered, this,
             [this, howTo] { m_messageBoxes->show(m_design.howTo, 0, howTo->text()); });
     connect(about, &QAction::triggered, this, [this, about] {
-        m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QStringLiteral(NC_VERSION), 0,
+        m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QLatin1String(kVersion), 0,
                              about->text());
     });
 }
@@ -289,9 +290,17 @@ void Form::onClick(const QString& button, std::function<void()> handler)
 
 void Form::openOnClick(const QString& button, TextBox& box, const QString& openFilter)
 {
+    m_openBox = &box;
     onClick(button, [this, &box, openFilter] {
         LoadCoordinateList(*m_fileDialog, *m_messageBoxes, box, openFilter);
     });
+}
+
+void Form::openFile(const QString& path)
+{
+    if (!m_openBox)
+        qFatal("window %s has no open button", qUtf8Printable(m_design.title));
+    LoadCoordinateFile(*m_messageBoxes, *m_openBox, path);
 }
 
 void Form::saveOnClick(const QString& button, const TextBox& box)

@@ -130,6 +130,10 @@ public:
         return *found;
     }
 
+    // Loads the file at path into the box that the "開く" button fills, as that button does once
+    // a file is chosen: the file named on the command line or opened from the file manager.
+    void openFile(const QString& path);
+
 protected:
     FileDialog& fileDialog() const { return *m_fileDialog; }
     MessageBoxes& messageBoxes() const { return *m_messageBoxes; }
@@ -155,6 +159,7 @@ private:
     QWidget* m_client = nullptr;
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<MessageBoxes> m_messageBoxes;
+    TextBox* m_openBox = nullptr; // the box of openOnClick
 };
 
 } // namespace shared

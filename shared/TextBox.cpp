@@ -26,7 +26,10 @@ namespace {
 // A tab or a control character: TEXTWIDTH measures neither as Scintilla draws it.
 bool IsControl(char c)
 {
-    return (c >= 0 && c < 0x20) || c == 0x7F;
+    // The bytes of UTF-8 text, whatever the signedness of char: lead and trail bytes are 0x80 and
+    // up.
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F;
 }
 
 QString UpperCaseTypedText(const QString& typed)

@@ -22,8 +22,13 @@ double PeakRssMegabytes()
 std::string PositionList(long count)
 {
     std::string list;
+    // Appended piece by piece: GCC 12 warns falsely on "X" + std::to_string(...) (bug 105329).
     for (long i = 0; i < count; ++i) {
-        list += "X" + std::to_string(i % 1000) + ".Y-" + std::to_string(i / 1000 % 1000) + ".\r\n";
+        list += 'X';
+        list += std::to_string(i % 1000);
+        list += ".Y-";
+        list += std::to_string(i / 1000 % 1000);
+        list += ".\r\n";
     }
     return list;
 }

@@ -376,7 +376,7 @@ void CenterDrillWindowTest::helpItems_data()
                             << "使用方法"
                             << "「NC文」";
     QTest::newRow("version") << "mnuAbout"
-                             << "バ－ジョン情報" << QStringLiteral("Quonix " NC_VERSION);
+                             << "バ－ジョン情報" << QStringLiteral("Quonix 1.0.0");
 }
 
 // The help items show their boxes (the how-to for Quonix, the version) and change nothing.

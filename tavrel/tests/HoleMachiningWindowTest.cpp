@@ -564,7 +564,7 @@ void HoleMachiningWindowTest::helpItems_data()
                             << "使用方法"
                             << "「連結」";
     QTest::newRow("version") << "mnuAbout"
-                             << "バ－ジョン情報" << QStringLiteral("Tavrel " NC_VERSION);
+                             << "バ－ジョン情報" << QStringLiteral("Tavrel 1.0.0");
 }
 
 // The help items show their box and change nothing else.
