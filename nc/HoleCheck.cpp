@@ -271,8 +271,8 @@ HoleReading ReadHoles(std::string_view program)
     HoleReading reading;
     // Nearly every line of a long program is a position: one allocation instead of a doubling
     // that would hold twice the holes for a moment.
-    reading.holes.reserve(static_cast<std::size_t>(
-        std::count(program.begin(), program.end(), '\n') + 1));
+    reading.holes.reserve(
+        static_cast<std::size_t>(std::count(program.begin(), program.end(), '\n') + 1));
     Reader reader(reading);
     std::uint32_t number = 1;
     std::size_t start = 0;
@@ -283,9 +283,9 @@ HoleReading ReadHoles(std::string_view program)
         reader.readLine(program.substr(start, end - start), number++);
         if (end == program.size())
             break;
-        start = end + (program[end] == '\r' && end + 1 < program.size() && program[end + 1] == '\n'
-                           ? 2
-                           : 1);
+        start =
+            end +
+            (program[end] == '\r' && end + 1 < program.size() && program[end + 1] == '\n' ? 2 : 1);
     }
     return reading;
 }

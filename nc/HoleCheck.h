@@ -33,8 +33,8 @@ enum class HoleWarningKind : std::uint8_t {
 struct HoleWarning {
     std::uint32_t line; // 1 for the first line
     HoleWarningKind kind;
-    std::string word;  // as written, "X50"; for NoTool the block's X and Y words
-    double value = 0;  // NoDecimalPoint: the value read, in millimetres
+    std::string word; // as written, "X50"; for NoTool the block's X and Y words
+    double value = 0; // NoDecimalPoint: the value read, in millimetres
 };
 
 inline constexpr std::uint16_t kNoTool = 0xFFFF;
@@ -51,8 +51,8 @@ struct Hole {
 };
 
 struct HoleReading {
-    std::vector<Hole> holes;          // in the order of the program
-    std::vector<std::string> tools;   // the T words' values as written, in order of first use
+    std::vector<Hole> holes;           // in the order of the program
+    std::vector<std::string> tools;    // the T words' values as written, in order of first use
     std::vector<HoleWarning> warnings; // in the order of the lines
 };
 
