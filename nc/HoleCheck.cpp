@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -42,14 +44,18 @@ std::optional<Number> ReadNumber(std::string_view text)
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    double mantissa = 0;
+    std::uint64_t mantissa = 0;
+    double large = 0; // beyond 19 digits
     int decimals = 0;
     int digits = 0;
     bool point = false;
     for (; i < text.size(); ++i) {
         const char c = text[i];
         if (IsDigit(c)) {
-            mantissa = mantissa * 10 + (c - '0');
+            if (digits < 19)
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+            else
+                large = (digits == 19 ? static_cast<double>(mantissa) : large) * 10 + (c - '0');
             ++digits;
             if (point)
                 ++decimals;
@@ -66,8 +72,28 @@ std::optional<Number> ReadNumber(std::string_view text)
     const double scale = decimals < static_cast<int>(kPowers.size())
                              ? kPowers[static_cast<std::size_t>(decimals)]
                              : std::pow(10.0, decimals);
-    const double value = mantissa / scale;
+    const double value = (digits > 19 ? large : static_cast<double>(mantissa)) / scale;
     return Number{negative ? -value : value, point};
+}
+
+// Eight characters at a time: a plain count is not vectorised and took a third of the reading.
+std::size_t CountLineFeeds(std::string_view text)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        const std::uint64_t x = word ^ (kOnes * '\n'); // a zero byte where a line feed was
+        // The top bit of each byte that is not zero; the zero bytes are the rest.
+        const std::uint64_t nonZero = (((x & kLow7) + kLow7) | x) & ~kLow7;
+        count += 8 - static_cast<std::size_t>(std::popcount(nonZero));
+    }
+    for (; i < text.size(); ++i)
+        count += text[i] == '\n';
+    return count;
 }
 
 bool IsCycle(int g)
@@ -81,56 +107,70 @@ struct Word {
     std::string_view value() const { return text.substr(1); }
 };
 
-// The words of one block, comments left out. A word is a letter and what follows it up to the
-// next letter, blank or comment.
-template <class Visit> void ForEachWord(std::string_view line, Visit&& visit)
+bool IsLineEnd(char c)
 {
-    std::size_t i = 0;
-    while (i < line.size()) {
-        const char c = line[i];
+    return c == '\r' || c == '\n';
+}
+
+// What ends a word besides the next letter: a blank, a comment or the line's end.
+bool EndsWord(char c)
+{
+    return c == ' ' || c == '\t' || c == '(' || IsLineEnd(c) || IsLetter(c);
+}
+
+// The words of the line that starts at `at`, comments left out; returns where the line ends. A
+// word is a letter and what follows it up to the next letter, blank or comment. One pass over the
+// characters, since a program may be tens of megabytes long.
+template <class Visit> std::size_t ForEachWord(std::string_view text, std::size_t at, Visit&& visit)
+{
+    std::size_t i = at;
+    while (i < text.size() && !IsLineEnd(text[i])) {
+        const char c = text[i];
         if (c == '(') {
-            const std::size_t close = line.find(')', i);
-            if (close == std::string_view::npos)
-                return;
-            i = close + 1;
+            while (i < text.size() && text[i] != ')' && !IsLineEnd(text[i]))
+                ++i;
+            if (i < text.size() && text[i] == ')')
+                ++i;
         } else if (IsLetter(c)) {
             std::size_t end = i + 1;
-            while (end < line.size() && !IsLetter(line[end]) && line[end] != '(' &&
-                   line[end] != ' ' && line[end] != '\t')
+            while (end < text.size() && !EndsWord(text[end]))
                 ++end;
-            visit(Word{Upper(c), line.substr(i, end - i)});
+            visit(Word{Upper(c), text.substr(i, end - i)});
             i = end;
         } else {
             ++i;
         }
     }
+    return i;
 }
 
+// Each word as written, letter included; empty where the block has none.
 struct Block {
-    std::optional<Word> x, y, z, t, k;
+    std::string_view x, y, z, t, k;
     bool absolute = false, incremental = false, cancel = false, returns = false;
     int cycle = 0;
 };
 
-Block ReadBlock(std::string_view line)
+// The block of the line that starts at `at`; `end` is where the line ends.
+Block ReadBlock(std::string_view text, std::size_t at, std::size_t& end)
 {
     Block block;
-    ForEachWord(line, [&block](const Word& word) {
+    end = ForEachWord(text, at, [&block](const Word& word) {
         switch (word.letter) {
         case 'X':
-            block.x = word;
+            block.x = word.text;
             break;
         case 'Y':
-            block.y = word;
+            block.y = word.text;
             break;
         case 'Z':
-            block.z = word;
+            block.z = word.text;
             break;
         case 'T':
-            block.t = word;
+            block.t = word.text;
             break;
         case 'K':
-            block.k = word;
+            block.k = word.text;
             break;
         case 'G': {
             const auto g = ReadNumber(word.value());
@@ -156,9 +196,8 @@ class Reader {
 public:
     explicit Reader(HoleReading& reading) : m_reading(reading) {}
 
-    void readLine(std::string_view line, std::uint32_t number)
+    void readBlock(const Block& block, std::uint32_t number)
     {
-        const Block block = ReadBlock(line);
         if (block.absolute)
             m_absolute = true;
         if (block.incremental)
@@ -167,18 +206,18 @@ public:
             m_cycle = 0;
         if (block.cycle)
             m_cycle = block.cycle;
-        if (block.t)
-            m_tool = toolIndex(block.t->value());
+        if (!block.t.empty())
+            m_tool = toolIndex(block.t.substr(1));
         if (block.returns)
             return;
 
         bool warned = false;
-        const auto move = [&](const std::optional<Word>& word, double& axis) {
-            if (!word)
+        const auto move = [&](std::string_view word, double& axis) {
+            if (word.empty())
                 return;
-            const auto read = ReadNumber(word->value());
+            const auto read = ReadNumber(word.substr(1));
             if (!read) {
-                warn({number, UnreadKind(*word), std::string(word->text)});
+                warn({number, UnreadKind(word), std::string(word)});
                 warned = true;
                 return;
             }
@@ -187,7 +226,7 @@ public:
                 mm *= kLeastIncrement;
                 // X0 is the same in both readings: nothing to warn of.
                 if (mm != 0) {
-                    warn({number, HoleWarningKind::NoDecimalPoint, std::string(word->text), mm});
+                    warn({number, HoleWarningKind::NoDecimalPoint, std::string(word), mm});
                     warned = true;
                 }
             }
@@ -199,11 +238,11 @@ public:
             m_depth = std::numeric_limits<double>::quiet_NaN();
             return;
         }
-        if (block.z) {
-            if (const auto z = ReadNumber(block.z->value()))
+        if (!block.z.empty()) {
+            if (const auto z = ReadNumber(block.z.substr(1)))
                 m_depth = z->value;
         }
-        if ((!block.x && !block.y) || IsZero(block.k))
+        if ((block.x.empty() && block.y.empty()) || IsZero(block.k))
             return;
         if (m_tool == kNoTool) {
             warn({number, HoleWarningKind::NoTool, PositionWords(block)});
@@ -215,30 +254,24 @@ public:
 
 private:
     // "X" or "X-": no number at all; "X1.2.3" or "XA": something that is not one.
-    static HoleWarningKind UnreadKind(const Word& word)
+    static HoleWarningKind UnreadKind(std::string_view word)
     {
-        const std::string_view value = word.value();
-        return value.find_first_not_of("+-.") == std::string_view::npos
+        return word.find_first_not_of("+-.", 1) == std::string_view::npos
                    ? HoleWarningKind::NoNumber
                    : HoleWarningKind::NotANumber;
     }
 
-    static bool IsZero(const std::optional<Word>& k)
+    static bool IsZero(std::string_view k)
     {
-        if (!k)
+        if (k.empty())
             return false;
-        const auto read = ReadNumber(k->value());
+        const auto read = ReadNumber(k.substr(1));
         return read && read->value == 0;
     }
 
     static std::string PositionWords(const Block& block)
     {
-        std::string words;
-        if (block.x)
-            words += block.x->text;
-        if (block.y)
-            words += block.y->text;
-        return words;
+        return std::string(block.x) + std::string(block.y);
     }
 
     void warn(HoleWarning warning) { m_reading.warnings.push_back(std::move(warning)); }
@@ -271,21 +304,17 @@ HoleReading ReadHoles(std::string_view program)
     HoleReading reading;
     // Nearly every line of a long program is a position: one allocation instead of a doubling
     // that would hold twice the holes for a moment.
-    reading.holes.reserve(
-        static_cast<std::size_t>(std::count(program.begin(), program.end(), '\n') + 1));
+    reading.holes.reserve(CountLineFeeds(program) + 1);
     Reader reader(reading);
     std::uint32_t number = 1;
-    std::size_t start = 0;
-    while (start <= program.size()) {
-        std::size_t end = program.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = program.size();
-        reader.readLine(program.substr(start, end - start), number++);
+    for (std::size_t start = 0;; ++number) {
+        std::size_t end = start;
+        reader.readBlock(ReadBlock(program, start, end), number);
         if (end == program.size())
             break;
-        start =
-            end +
-            (program[end] == '\r' && end + 1 < program.size() && program[end + 1] == '\n' ? 2 : 1);
+        const bool crLf =
+            program[end] == '\r' && end + 1 < program.size() && program[end + 1] == '\n';
+        start = end + (crLf ? 2 : 1);
     }
     return reading;
 }

@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <bit>
-#include <map>
 
 namespace shared {
 
@@ -208,14 +207,20 @@ void HoleCheckWindow::fillLegend()
         std::size_t holes = 0;
         std::uint32_t cycles = 0; // bit n: cycle kFirstCycle + n
     };
-    std::map<std::uint16_t, Use> uses; // kNoTool sorts last
+    // By index; the last one for the holes before any tool.
+    std::vector<Use> uses(m_reading.tools.size() + 1);
     for (const nc::Hole& hole : m_reading.holes) {
-        Use& use = uses[hole.tool];
+        Use& use = uses[hole.tool == nc::kNoTool ? m_reading.tools.size() : hole.tool];
         ++use.holes;
         use.cycles |= 1U << (hole.cycle - kFirstCycle);
     }
     m_legend->clear();
-    for (const auto& [tool, use] : uses) {
+    for (std::size_t index = 0; index < uses.size(); ++index) {
+        const Use& use = uses[index];
+        if (use.holes == 0)
+            continue;
+        const auto tool =
+            index < m_reading.tools.size() ? static_cast<std::uint16_t>(index) : nc::kNoTool;
         QStringList cycles;
         for (std::uint32_t bits = use.cycles; bits; bits &= bits - 1)
             cycles << QStringLiteral("G%1").arg(kFirstCycle + std::countr_zero(bits));

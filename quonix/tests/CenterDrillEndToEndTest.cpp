@@ -92,7 +92,8 @@ void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
     CenterDrillWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    shared::testing::Type(window, QStringLiteral("Text6"), QStringLiteral("X50.Y-30.\nX80.Y-30.\n"));
+    shared::testing::Type(window, QStringLiteral("Text6"),
+                          QStringLiteral("X50.Y-30.\nX80.Y-30.\n"));
     shared::testing::Type(window, QStringLiteral("Combo2"), QStringLiteral("3"));
     shared::testing::Click(window, QStringLiteral("Command6"));
 

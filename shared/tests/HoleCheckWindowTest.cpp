@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QListView>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -45,9 +47,9 @@ struct Fixture {
         second = new TextBox(&owner);
         first->setText(firstText);
         second->setText(secondText);
-        item = &shared::AddHoleCheckItem(menu, owner,
-                                         {{QStringLiteral("NC文自動作成BOX"), first},
-                                          {QStringLiteral("簡易BOX"), second}});
+        item = &shared::AddHoleCheckItem(
+            menu, owner,
+            {{QStringLiteral("NC文自動作成BOX"), first}, {QStringLiteral("簡易BOX"), second}});
     }
 
     HoleCheckWindow* open()
@@ -109,6 +111,7 @@ private slots:
     void startsAtTheLastBoxWithText();
     void choosingTheOtherBoxReadsIt();
     void openingAgainRaisesTheSameWindow();
+    void shortcutOpensIt();
     void holePixelHasItsColour_data();
     void holePixelHasItsColour();
     void clickOnWarningMovesCaret();
@@ -133,16 +136,17 @@ void HoleCheckWindowTest::titleLegendAndWarnings_data()
     QTest::newRow("worked example, two tools")
         << kTwoTools << QStringLiteral("穴位置の確認 — 穴 4、警告 0")
         << QStringList({"T1　G83　穴 2", "T2　G84　穴 2"}) << QStringList();
-    QTest::newRow("no decimal point") << WithWarning()
-                                      << QStringLiteral("穴位置の確認 — 穴 4、警告 1")
-                                      << QStringList({"T1　G83　穴 2", "T2　G84　穴 2"})
-                                      << QStringList({"行 8: X80 に小数点がありません。0.080 mm "
-                                                      "として読まれます"});
+    QTest::newRow("no decimal point")
+        << WithWarning() << QStringLiteral("穴位置の確認 — 穴 4、警告 1")
+        << QStringList({"T1　G83　穴 2", "T2　G84　穴 2"})
+        << QStringList({"行 8: X80 に小数点がありません。0.080 mm "
+                        "として読まれます"});
     QTest::newRow("holes before a tool, two cycles of one tool")
         << QStringLiteral("G81Z-1.K0\nX1.\nT5\nX2.\nG82X3.\nX.\n")
         << QStringLiteral("穴位置の確認 — 穴 4、警告 2")
         << QStringList({"工具なし　G81　穴 1", "T5　G81/G82　穴 3"})
-        << QStringList({"行 2: X1. の穴に工具（T）の指定がありません", "行 6: X. に数値がありません"});
+        << QStringList(
+               {"行 2: X1. の穴に工具（T）の指定がありません", "行 6: X. に数値がありません"});
     QTest::newRow("empty box") << QString() << QStringLiteral("穴位置の確認 — 穴 0、警告 0")
                                << QStringList() << QStringList();
 }
@@ -224,24 +228,43 @@ void HoleCheckWindowTest::openingAgainRaisesTheSameWindow()
     QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 1"));
 }
 
+void HoleCheckWindowTest::shortcutOpensIt()
+{
+    QMainWindow owner;
+    auto* box = new TextBox(&owner);
+    box->setText(kTwoTools);
+    owner.setCentralWidget(box);
+    QMenu* menu = owner.menuBar()->addMenu(QStringLiteral("表示"));
+    QAction& item =
+        shared::AddHoleCheckItem(*menu, owner, {{QStringLiteral("NC文自動作成BOX"), box}});
+    QCOMPARE(item.shortcut(), QKeySequence(Qt::Key_F7));
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_F7);
+    auto* window = owner.findChild<HoleCheckWindow*>();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(box->text(), kTwoTools); // the key typed nothing
+}
+
 void HoleCheckWindowTest::holePixelHasItsColour_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QPointF>("mm");
     QTest::addColumn<QColor>("colour");
 
-    QTest::newRow("first tool blue") << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5)
-                                     << QColor(0x1E64C8);
-    QTest::newRow("second tool green")
-        << QStringLiteral("T1\nG81X10.Y5.\nT7\nX-20.Y-10.\n") << QPointF(-20, -10)
-        << QColor(0x1E9628);
-    QTest::newRow("warned hole red") << QStringLiteral("T1\nG81X10Y5.\n") << QPointF(0.01, 5)
-                                     << QColor(0xFF0000);
+    QTest::newRow("first tool blue")
+        << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5) << QColor(0x1E64C8);
+    QTest::newRow("second tool green") << QStringLiteral("T1\nG81X10.Y5.\nT7\nX-20.Y-10.\n")
+                                       << QPointF(-20, -10) << QColor(0x1E9628);
+    QTest::newRow("warned hole red")
+        << QStringLiteral("T1\nG81X10Y5.\n") << QPointF(0.01, 5) << QColor(0xFF0000);
     // Two holes on one pixel: the warned one is drawn.
     QTest::newRow("warned hole over another on its pixel")
         << QStringLiteral("T1\nG81X10.Y5.\nX10000Y5.\n") << QPointF(10, 5) << QColor(0xFF0000);
-    QTest::newRow("no hole: background") << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(30, 30)
-                                         << QColor(0xFFFFFF);
+    QTest::newRow("no hole: background")
+        << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(30, 30) << QColor(0xFFFFFF);
 }
 
 void HoleCheckWindowTest::holePixelHasItsColour()
