@@ -8,16 +8,19 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace shared {
 
 namespace {
 
-constexpr int kFitMargin = 30;   // pixels between the outermost hole and the edge
-constexpr int kGridSpacing = 80; // pixels between grid lines, about
-constexpr int kMarkRadius = 4;   // pixels
-constexpr int kRingInner = 7;    // pixels, the ring of a warned hole
+constexpr int kFitMargin = 30;     // pixels between the outermost hole and the edge
+constexpr int kGridSpacing = 80;   // pixels between grid lines, about
+constexpr int kMarkRadius = 4;     // pixels
+constexpr int kOtherToolInner = 5; // pixels, the ring of a second tool on the same hole
+constexpr int kOtherToolOuter = 6;
+constexpr int kRingInner = 7; // pixels, the ring of a warned hole
 constexpr int kRingOuter = 8;
 constexpr int kReach = kRingOuter; // how far from a mark the pointer still finds it
 constexpr double kMinScale = 1e-6; // pixels per mm
@@ -28,11 +31,19 @@ constexpr QRgb kGridColour = 0xE0E0E0;
 constexpr QRgb kAxisColour = 0xA0A0A0;
 constexpr QRgb kLabelColour = 0x606060;
 
-// Blue, green, orange, purple, teal, brown, magenta, olive: far from the warnings' red and from
-// each other.
-constexpr std::array<QRgb, 8> kToolColours{0x1E64C8, 0x1E9628, 0xE08C00, 0x8C3CC8,
-                                           0x00A0A0, 0x8C5A28, 0xC83C96, 0x787800};
+// Blue, green, orange, purple, teal, brown, magenta: far from the warnings' red and from each
+// other.
+constexpr std::array<QRgb, 7> kToolColours{0x1E64C8, 0x1E9628, 0xE08C00, 0x8C3CC8,
+                                           0x00A0A0, 0x8C5A28, 0xC83C96};
 constexpr QRgb kNoToolColour = 0x808080;
+
+// A bit per tool colour, and the last one for the holes before any tool.
+constexpr int kNoToolBit = kToolColours.size();
+std::uint8_t ToolBit(std::uint16_t tool)
+{
+    return static_cast<std::uint8_t>(
+        1U << (tool == nc::kNoTool ? kNoToolBit : tool % kToolColours.size()));
+}
 
 struct Offset {
     int dx, dy;
@@ -211,6 +222,7 @@ void HoleCheckView::mapHoles()
     const int w = width();
     const int h = height();
     m_owner.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    m_tools.assign(m_owner.size(), 0);
     if (!m_reading)
         return;
     const double halfW = w / 2.0 - m_centre.x() * m_scale;
@@ -222,10 +234,12 @@ void HoleCheckView::mapHoles()
         const double py = std::floor(halfH - hole.y * m_scale + 0.5);
         if (!(px >= 0 && px < w && py >= 0 && py < h))
             continue; // NaN included
-        std::uint32_t& owner = m_owner[static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
-                                       static_cast<std::size_t>(px)];
+        const std::size_t cell = static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +
+                                 static_cast<std::size_t>(px);
+        std::uint32_t& owner = m_owner[cell];
         if (owner == 0 || (hole.warned && !holes[owner - 1].warned))
             owner = static_cast<std::uint32_t>(i + 1);
+        m_tools[cell] |= ToolBit(hole.tool);
     }
 }
 
@@ -236,6 +250,7 @@ void HoleCheckView::stampHoles()
         return;
     static const std::vector<Offset> disc = Disc(0, kMarkRadius);
     static const std::vector<Offset> ring = Disc(kRingInner, kRingOuter);
+    static const std::vector<Offset> otherTool = Disc(kOtherToolInner, kOtherToolOuter);
     const int w = width();
     const int h = height();
     auto* bits = reinterpret_cast<QRgb*>(m_image.bits());
@@ -252,12 +267,22 @@ void HoleCheckView::stampHoles()
     for (const bool warnedPass : {false, true}) {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
-                const std::uint32_t owner = m_owner[static_cast<std::size_t>(y * w + x)];
+                const auto cell = static_cast<std::size_t>(y * w + x);
+                const std::uint32_t owner = m_owner[cell];
                 if (owner == 0)
                     continue;
                 const nc::Hole& hole = holes[owner - 1];
                 if (hole.warned != warnedPass)
                     continue;
+                // Where another tool drills the same hole, its colour rings the mark.
+                const auto others = static_cast<std::uint8_t>(m_tools[cell] & ~ToolBit(hole.tool));
+                if (others != 0) {
+                    const int other = std::countr_zero(others);
+                    stamp(x, y, otherTool,
+                          (other == kNoToolBit ? kNoToolColour
+                                               : kToolColours[static_cast<std::size_t>(other)]) |
+                              0xFF000000);
+                }
                 if (hole.warned) {
                     stamp(x, y, disc, kWarningColour | 0xFF000000);
                     stamp(x, y, ring, kWarningColour | 0xFF000000);

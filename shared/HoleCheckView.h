@@ -15,7 +15,8 @@ namespace shared {
 
 // The drawing of the check window: the holes of one nc::HoleReading at equal scale in X and Y,
 // +X to the right and +Y up, over a millimetre grid with the origin marked. Each tool has its
-// colour (ToolColour); a hole with a warning is red and ringed.
+// colour (ToolColour), and a second tool on the same hole rings the mark in its colour; a hole
+// with a warning is red and ringed in red.
 //
 // The wheel zooms about the pointer, a drag pans and a double-click fits all holes and the
 // origin again; until the operator zooms or pans, every new reading is fitted. Hovering a hole
@@ -76,6 +77,8 @@ private:
     QImage m_image;
     // Per pixel of the last paint: 1 + the index of the hole drawn there, 0 for none.
     std::vector<std::uint32_t> m_owner;
+    // Per pixel of the last paint: a bit for each tool colour with a hole there.
+    std::vector<std::uint8_t> m_tools;
     int m_hovered = -1;
     QPoint m_pressAt;
     QPointF m_pressCentre;

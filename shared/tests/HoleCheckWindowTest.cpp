@@ -252,19 +252,30 @@ void HoleCheckWindowTest::holePixelHasItsColour_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QPointF>("mm");
+    QTest::addColumn<QPoint>("offset"); // pixels from the hole's own
     QTest::addColumn<QColor>("colour");
 
+    const QString twoTools = QStringLiteral("T1\nG81X10.Y5.\nT7\nX-20.Y-10.\nX10.Y5.\n");
     QTest::newRow("first tool blue")
-        << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5) << QColor(0x1E64C8);
-    QTest::newRow("second tool green") << QStringLiteral("T1\nG81X10.Y5.\nT7\nX-20.Y-10.\n")
-                                       << QPointF(-20, -10) << QColor(0x1E9628);
+        << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5) << QPoint() << QColor(0x1E64C8);
+    QTest::newRow("second tool green")
+        << twoTools << QPointF(-20, -10) << QPoint() << QColor(0x1E9628);
+    QTest::newRow("both tools: the first one's mark")
+        << twoTools << QPointF(10, 5) << QPoint(3, 0) << QColor(0x1E64C8);
+    QTest::newRow("both tools: the second one's ring")
+        << twoTools << QPointF(10, 5) << QPoint(0, -5) << QColor(0x1E9628);
+    QTest::newRow("one tool: no ring") << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5)
+                                       << QPoint(0, -5) << QColor(0xFFFFFF);
     QTest::newRow("warned hole red")
-        << QStringLiteral("T1\nG81X10Y5.\n") << QPointF(0.01, 5) << QColor(0xFF0000);
+        << QStringLiteral("T1\nG81X10Y5.\n") << QPointF(0.01, 5) << QPoint() << QColor(0xFF0000);
+    QTest::newRow("warned hole's ring red") << QStringLiteral("T1\nG81X10Y5.\n") << QPointF(0.01, 5)
+                                            << QPoint(-8, 0) << QColor(0xFF0000);
     // Two holes on one pixel: the warned one is drawn.
     QTest::newRow("warned hole over another on its pixel")
-        << QStringLiteral("T1\nG81X10.Y5.\nX10000Y5.\n") << QPointF(10, 5) << QColor(0xFF0000);
+        << QStringLiteral("T1\nG81X10.Y5.\nX10000Y5.\n") << QPointF(10, 5) << QPoint()
+        << QColor(0xFF0000);
     QTest::newRow("no hole: background")
-        << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(30, 30) << QColor(0xFFFFFF);
+        << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(30, 30) << QPoint() << QColor(0xFFFFFF);
 }
 
 void HoleCheckWindowTest::holePixelHasItsColour()
@@ -276,7 +287,8 @@ void HoleCheckWindowTest::holePixelHasItsColour()
     HoleCheckView& view = View(*window);
     view.setView({0, 0}, 4.0);
     QFETCH(QPointF, mm);
-    const QPoint pixel = view.pixelOf(mm);
+    QFETCH(QPoint, offset);
+    const QPoint pixel = view.pixelOf(mm) + offset;
     QVERIFY(view.rect().contains(pixel));
     QTEST(view.grab().toImage().pixelColor(pixel), "colour");
 }
