@@ -79,7 +79,7 @@ HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, QWidget* 
     setWindowTitle(Title(0, 0));
     createControls();
     connectEvents();
-    resize(820, 540);
+    resize(980, 560);
 }
 
 HoleCheckWindow::~HoleCheckWindow() = default;
@@ -106,6 +106,7 @@ void HoleCheckWindow::createControls()
     m_legend = new QListWidget(this);
     m_legend->setObjectName(QStringLiteral("legend"));
     m_legend->setSelectionMode(QAbstractItemView::NoSelection);
+    m_legend->setFocusPolicy(Qt::NoFocus);
     m_legend->setMaximumHeight(130);
     auto* legendLabel = new QLabel(QStringLiteral("工具"), this);
     legendLabel->setBuddy(m_legend);
@@ -130,7 +131,7 @@ void HoleCheckWindow::createControls()
     layout->addWidget(m_view, 1);
     auto* sideWidget = new QWidget(this);
     sideWidget->setLayout(side);
-    sideWidget->setFixedWidth(300);
+    sideWidget->setFixedWidth(420); // the longest warning on one line
     side->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(sideWidget);
 }
