@@ -16,7 +16,8 @@
 //   type      one character typed at the end of Text6 (n lines) until it is painted
 //   holecheck "穴位置の確認" over Text1 holding the two-tool program (2n holes): reading and the
 //             first complete paint of the drawing (ms), one drag across it until it is painted
-//             again (pan_ms), and the memory the open window takes per hole (bytes_per_hole)
+//             again (pan_ms), one key typed at the end of Text1 while the window follows it
+//             (type_ms), and the memory the reading holds per hole (bytes_per_hole)
 // The floors: decode (reading the file and decoding it from CP932), widget (the same text into
 // a bare QsciScintilla, without undo, change notifications or QScintilla's accessibility layer,
 // and its paint) and encode (Text29's text to CP932, written to a file).
@@ -29,6 +30,7 @@
 
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "nc/HoleCheck.h"
 #include "nc/Programs.h"
 #include "shared/App.h"
 #include "shared/HoleCheckView.h"
@@ -53,7 +55,6 @@
 #include <QTest>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -425,21 +426,18 @@ FloorFigures MeasureFloors(int repeat, const QString& positionsPath, const QStri
     return figures;
 }
 
-// The current resident memory, which falls again when the check window is closed.
-long ResidentBytes()
+// What the reading holds, per hole: the holes and their warnings, the window's images aside.
+double BytesPerHole(const nc::HoleReading& reading)
 {
-    long pages = 0;
-    long resident = 0;
-    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return resident * sysconf(_SC_PAGESIZE);
+    std::size_t bytes = reading.holes.capacity() * sizeof(nc::Hole) +
+                        reading.warnings.capacity() * sizeof(nc::HoleWarning);
+    for (const nc::HoleWarning& warning : reading.warnings)
+        bytes += warning.word.capacity() + 1;
+    return reading.holes.empty() ? 0 : static_cast<double>(bytes) / reading.holes.size();
 }
 
 struct HoleCheckFigures {
-    Timing open, pan;
+    Timing open, pan, type;
     std::size_t holes;
     double bytesPerHole;
 };
@@ -483,11 +481,9 @@ HoleCheckFigures MeasureHoleCheck(int repeat, const QByteArray& positions)
     };
 
     HoleCheckFigures figures{};
-    const long before = ResidentBytes();
     open();
     figures.holes = check->reading().holes.size();
-    figures.bytesPerHole =
-        figures.holes ? static_cast<double>(ResidentBytes() - before) / figures.holes : 0;
+    figures.bytesPerHole = BytesPerHole(check->reading());
     if (figures.holes != static_cast<std::size_t>(positions.count('\n')) * 2)
         Fail(QStringLiteral("the check window did not read two holes per position"));
     close();
@@ -501,6 +497,15 @@ HoleCheckFigures MeasureHoleCheck(int repeat, const QByteArray& positions)
             PaintWidget(*view, QStringLiteral("the check window's drawing"));
         },
         [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(40, 25)); });
+    // A key at the end of the box that the open window follows: it only restarts the window's
+    // timer, which these steps never let run.
+    auto& text1 = window.control<shared::TextBox>("Text1");
+    Paints().watch(*text1.viewport());
+    figures.type = MeasureTyping(repeat, text1, [&] {
+        const long caret = text1.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        if (text1.SendScintilla(QsciScintilla::SCI_GETCHARAT, caret - 1) != 'Q')
+            Fail(QStringLiteral("the typed character is not at the end of Text1"));
+    });
     close();
     return figures;
 }
@@ -537,8 +542,10 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
     PrintOp("end", n, ops.end, floors.end.ms);
     PrintOp("type", n, ops.type, floors.type.ms);
     const HoleCheckFigures check = MeasureHoleCheck(repeat, positions);
-    std::printf("op=holecheck n=%d holes=%zu ms=%.1f pan_ms=%.1f bytes_per_hole=%.1f rss_mb=%ld\n",
-                n, check.holes, check.open.ms, check.pan.ms, check.bytesPerHole, check.pan.rssMb);
+    std::printf("op=holecheck n=%d holes=%zu ms=%.1f pan_ms=%.1f type_ms=%.1f bytes_per_hole=%.1f "
+                "rss_mb=%ld\n",
+                n, check.holes, check.open.ms, check.pan.ms, check.type.ms, check.bytesPerHole,
+                check.type.rssMb);
     PrintFloor("decode", n, floors.decode);
     PrintFloor("widget", n, floors.widget);
     PrintFloor("encode", n, floors.encode);
