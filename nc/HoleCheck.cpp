@@ -1,13 +1,13 @@
 #include "nc/HoleCheck.h"
 
-#include <algorithm>
 #include <array>
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 namespace nc {
@@ -279,16 +279,18 @@ private:
     std::uint16_t toolIndex(std::string_view tool)
     {
         auto& tools = m_reading.tools;
-        const auto found = std::find(tools.begin(), tools.end(), tool);
-        if (found != tools.end())
-            return static_cast<std::uint16_t>(found - tools.begin());
+        if (const auto found = m_toolIndex.find(std::string(tool)); found != m_toolIndex.end())
+            return found->second;
         if (tools.size() == kNoTool - 1)
             return kNoTool - 2; // tens of thousands of tools: the last ones share one entry
         tools.emplace_back(tool);
-        return static_cast<std::uint16_t>(tools.size() - 1);
+        const auto index = static_cast<std::uint16_t>(tools.size() - 1);
+        m_toolIndex.emplace(tools.back(), index);
+        return index;
     }
 
     HoleReading& m_reading;
+    std::unordered_map<std::string, std::uint16_t> m_toolIndex; // into m_reading.tools
     bool m_absolute = true;
     int m_cycle = 0;
     std::uint16_t m_tool = kNoTool;
@@ -323,9 +325,12 @@ std::string WarningText(const HoleWarning& warning)
 {
     switch (warning.kind) {
     case HoleWarningKind::NoDecimalPoint: {
-        char mm[64];
-        std::snprintf(mm, sizeof mm, "%.3f", warning.value);
-        return warning.word + " に小数点がありません。" + mm + " mm として読まれます";
+        // to_chars writes "." whatever the locale says, unlike printf.
+        std::array<char, 64> mm{};
+        const auto written = std::to_chars(mm.data(), mm.data() + mm.size(), warning.value,
+                                           std::chars_format::fixed, 3);
+        return warning.word + " に小数点がありません。" + std::string(mm.data(), written.ptr) +
+               " mm として読まれます";
     }
     case HoleWarningKind::NoNumber:
         return warning.word + " に数値がありません";

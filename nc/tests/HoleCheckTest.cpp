@@ -171,6 +171,22 @@ const ReadCase kReadCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, HoleReadTest, testing::ValuesIn(kReadCases), RowTag);
 
+// Past 65534 tools the newest ones share the last entry, and the reading stays fast.
+TEST(HoleReadToolsTest, TensOfThousandsOfToolsShareTheLastEntry)
+{
+    std::string program = "G81Z-1.K0\n";
+    for (int tool = 0; tool < 70000; ++tool)
+        program += "T" + std::to_string(tool) + "X1.\n";
+    const nc::HoleReading reading = nc::ReadHoles(program);
+    ASSERT_EQ(reading.holes.size(), 70000U);
+    ASSERT_EQ(reading.tools.size(), 65534U);
+    EXPECT_EQ(reading.tools.back(), "65533");
+    EXPECT_EQ(reading.holes[65532].tool, 65532);
+    EXPECT_EQ(reading.holes[65533].tool, 65533);
+    EXPECT_EQ(reading.holes[69999].tool, 65533);
+    EXPECT_EQ(ToolOf(reading, reading.holes[100]), "100");
+}
+
 struct TextCase {
     const char* tag;
     nc::HoleWarning warning;
