@@ -7,10 +7,10 @@
 //   and the label that names it), the order of focus and the text of the how-to box. Tests hold
 //   the real widgets against a table of their own.
 // - Form is the QMainWindow built from a FormDesign: the controls lie at fixed places on a plain
-//   grey client area below the menu bar "ヘルプ" (and "表示" before it where a window asks for
-//   viewMenu()), nothing moves on a resize, there is no maximize
-//   button. A program's window derives from it, finds its controls by name with control<T>() and
-//   connects the events it handles.
+//   grey client area below the menu bar "ヘルプ" (with "表示" before it once a window asks for
+//   viewMenu()), nothing moves on a resize, there is no maximize button. A program's window
+//   derives from it, finds its controls by name with control<T>() and connects the events it
+//   handles.
 //
 // Places and sizes are in twips (1/1440 inch): 15 twips are one device-independent pixel, so Qt's
 // high-DPI scaling serves displays of other densities. Every font is "ＭＳ Ｐゴシック", which

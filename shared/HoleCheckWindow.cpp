@@ -126,6 +126,7 @@ void HoleCheckWindow::createControls()
 
     m_view = new HoleCheckView(this);
     m_view->setObjectName(QStringLiteral("holeView"));
+    m_view->setAccessibleName(QStringLiteral("穴位置の図"));
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_view, 1);
@@ -153,8 +154,12 @@ void HoleCheckWindow::connectEvents()
         });
     }
     connect(m_view, &HoleCheckView::holeChosen, this, &HoleCheckWindow::moveCaret);
-    connect(m_warnings, &QListView::clicked, this,
-            [this](const QModelIndex& index) { moveCaret(m_warningList->lineAt(index)); });
+    // A click, or Enter on the warning that the arrow keys chose.
+    const auto warningChosen = [this](const QModelIndex& index) {
+        moveCaret(m_warningList->lineAt(index));
+    };
+    connect(m_warnings, &QListView::clicked, this, warningChosen);
+    connect(m_warnings, &QListView::activated, this, warningChosen);
 }
 
 // Called before or after the change, depending on what the box asks Scintilla to tell: either

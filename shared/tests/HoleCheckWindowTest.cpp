@@ -114,7 +114,8 @@ private slots:
     void shortcutOpensIt();
     void holePixelHasItsColour_data();
     void holePixelHasItsColour();
-    void clickOnWarningMovesCaret();
+    void warningMovesCaret_data();
+    void warningMovesCaret();
     void clickOnHoleMovesCaret();
     void hoverTellsTheHole();
     void wheelZoomsAboutThePointer();
@@ -293,18 +294,40 @@ void HoleCheckWindowTest::holePixelHasItsColour()
     QTEST(view.grab().toImage().pixelColor(pixel), "colour");
 }
 
-void HoleCheckWindowTest::clickOnWarningMovesCaret()
+void HoleCheckWindowTest::warningMovesCaret_data()
 {
-    Fixture fixture(WithWarning());
+    QTest::addColumn<bool>("byKeys");
+    QTest::newRow("click") << false;
+    QTest::newRow("arrow keys and Enter") << true;
+}
+
+// The program of Tavrel's two tools with both positions of tool 1 and the second of tool 2
+// typed without decimal points: warnings on lines 7, 8 and 20.
+void HoleCheckWindowTest::warningMovesCaret()
+{
+    QString program = WithWarning();
+    program.replace(program.indexOf(QStringLiteral("X50.Y-30.")), 9, QStringLiteral("X50Y-30."));
+    program.replace(program.lastIndexOf(QStringLiteral("X80.Y-30.")), 9,
+                    QStringLiteral("X80Y-30."));
+    Fixture fixture(program);
     HoleCheckWindow* window = fixture.open();
     QVERIFY(window);
+    QCOMPARE(WarningRows(*window).size(), 3);
     auto* warnings = window->findChild<QListView*>(QStringLiteral("warnings"));
-    const QRect row = warnings->visualRect(warnings->model()->index(0, 0));
-    QVERIFY(row.isValid());
     QCOMPARE(CaretLine(*fixture.first), 0);
-    QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {}, row.center());
+    QFETCH(bool, byKeys);
+    if (byKeys) {
+        warnings->setFocus();
+        warnings->setCurrentIndex(warnings->model()->index(0, 0));
+        QTest::keyClick(warnings, Qt::Key_Down);
+        QTest::keyClick(warnings, Qt::Key_Return);
+    } else {
+        const QRect row = warnings->visualRect(warnings->model()->index(1, 0));
+        QVERIFY(row.isValid());
+        QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {}, row.center());
+    }
     QCOMPARE(CaretLine(*fixture.first), 7); // line 8
-    QCOMPARE(fixture.first->text(), WithWarning());
+    QCOMPARE(fixture.first->text(), program);
 }
 
 void HoleCheckWindowTest::clickOnHoleMovesCaret()
