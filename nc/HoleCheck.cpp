@@ -174,7 +174,8 @@ Block ReadBlock(std::string_view text, std::size_t at, std::size_t& end)
             break;
         case 'G': {
             const auto g = ReadNumber(word.value());
-            if (!g || g->value != std::floor(g->value))
+            // G81.1, G-81 or G239045617890 is none of the codes read here.
+            if (!g || g->value != std::floor(g->value) || g->value < 0 || g->value > 1000)
                 break;
             const int code = static_cast<int>(g->value);
             block.absolute |= code == 90;

@@ -166,6 +166,10 @@ const ReadCase kReadCases[] = {
      "G81Z-1.K0\nX1.Y2.\nT1\nX3.\n",
      {{1, 2, "", 81, -1, 2, true}, {3, 2, "1", 81, -1, 4}},
      {{2, K::NoTool, "X1.Y2."}}},
+    {"OddGCodesStartNoCycle",
+     "T1\nG81.1X1.\nG-81X2.\nG239045617890X3.\nG-3456789012345678900X4.\n",
+     {},
+     {}},
     {"EmptyProgram", "", {}, {}},
 };
 
