@@ -208,6 +208,9 @@ void HoleCheckView::drawGrid()
         painter.drawText(3, py - 3, Millimetres(y, decimals));
     }
 
+    const QString unit = QStringLiteral("単位 mm");
+    painter.drawText(width() - metrics.horizontalAdvance(unit) - 4, metrics.ascent() + 2, unit);
+
     const QPoint origin = pixelOf({0, 0});
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(origin - QPoint(12, 0), origin + QPoint(12, 0));
