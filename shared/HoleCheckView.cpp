@@ -25,6 +25,7 @@ constexpr int kRingOuter = 8;
 constexpr int kReach = kRingOuter; // how far from a mark the pointer still finds it
 constexpr double kMinScale = 1e-6; // pixels per mm
 constexpr double kMaxScale = 1e6;
+constexpr double kMaxGridLines = 1000; // per direction; a few dozen at a grid step
 
 constexpr QRgb kBackground = 0xFFFFFF;
 constexpr QRgb kGridColour = 0xE0E0E0;
@@ -75,9 +76,11 @@ double NiceStep(double atLeast)
 
 QString Millimetres(double value, int decimals)
 {
-    if (std::abs(value) < 1e-12)
-        value = 0; // no "-0"
-    return QString::number(value, 'f', decimals);
+    QString text = QString::number(value, 'f', decimals);
+    // No "-0.000" for a value that rounds to zero.
+    if (text.startsWith(u'-') && text.count(u'0') + text.count(u'.') == text.size() - 1)
+        text.remove(0, 1);
+    return text;
 }
 
 QString Describe(const nc::HoleReading& reading, const nc::Hole& hole)
@@ -191,18 +194,24 @@ void HoleCheckView::drawGrid()
     const double top = m_centre.y() + height() / 2.0 / m_scale;
     const QFontMetrics metrics(painter.font());
 
-    for (double k = std::ceil(left / step); k * step <= right; ++k) {
-        const double x = k * step;
+    // Counted lines: far from the origin and zoomed in, k + 1 can be k again.
+    const auto lines = [step](double from, double to) {
+        return std::min(kMaxGridLines, std::floor(to / step) - std::ceil(from / step) + 1);
+    };
+    const double firstX = std::ceil(left / step);
+    for (int i = 0; i < lines(left, right); ++i) {
+        const double x = (firstX + i) * step;
         const int px = pixelOf({x, 0}).x();
-        painter.setPen(QColor(k == 0 ? kAxisColour : kGridColour));
+        painter.setPen(QColor(x == 0 ? kAxisColour : kGridColour));
         painter.drawLine(px, 0, px, height());
         painter.setPen(QColor(kLabelColour));
         painter.drawText(px + 3, height() - 4, Millimetres(x, decimals));
     }
-    for (double k = std::ceil(bottom / step); k * step <= top; ++k) {
-        const double y = k * step;
+    const double firstY = std::ceil(bottom / step);
+    for (int i = 0; i < lines(bottom, top); ++i) {
+        const double y = (firstY + i) * step;
         const int py = pixelOf({0, y}).y();
-        painter.setPen(QColor(k == 0 ? kAxisColour : kGridColour));
+        painter.setPen(QColor(y == 0 ? kAxisColour : kGridColour));
         painter.drawLine(0, py, width(), py);
         painter.setPen(QColor(kLabelColour));
         painter.drawText(3, py - 3, Millimetres(y, decimals));
@@ -228,13 +237,16 @@ void HoleCheckView::mapHoles()
     m_tools.assign(m_owner.size(), 0);
     if (!m_reading)
         return;
-    const double halfW = w / 2.0 - m_centre.x() * m_scale;
-    const double halfH = h / 2.0 + m_centre.y() * m_scale;
+    // Measured from the centre, so that a view far from the origin keeps its precision.
+    const double centreX = m_centre.x();
+    const double centreY = m_centre.y();
+    const double halfW = w / 2.0 + 0.5;
+    const double halfH = h / 2.0 + 0.5;
     const std::vector<nc::Hole>& holes = m_reading->holes;
     for (std::size_t i = 0; i < holes.size(); ++i) {
         const nc::Hole& hole = holes[i];
-        const double px = std::floor(halfW + hole.x * m_scale + 0.5);
-        const double py = std::floor(halfH - hole.y * m_scale + 0.5);
+        const double px = std::floor(halfW + (hole.x - centreX) * m_scale);
+        const double py = std::floor(halfH - (hole.y - centreY) * m_scale);
         if (!(px >= 0 && px < w && py >= 0 && py < h))
             continue; // NaN included
         const std::size_t cell = static_cast<std::size_t>(py) * static_cast<std::size_t>(w) +

@@ -275,6 +275,9 @@ void HoleCheckWindowTest::holePixelHasItsColour_data()
     QTest::newRow("warned hole over another on its pixel")
         << QStringLiteral("T1\nG81X10.Y5.\nX10000Y5.\n") << QPointF(10, 5) << QPoint()
         << QColor(0xFF0000);
+    QTest::newRow("far from the origin, zoomed in")
+        << QStringLiteral("T1\nG81X100000000000000000000.Y5.\n") << QPointF(1e20, 5) << QPoint()
+        << QColor(0x1E64C8);
     QTest::newRow("no hole: background")
         << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(30, 30) << QPoint() << QColor(0xFFFFFF);
 }
@@ -286,8 +289,12 @@ void HoleCheckWindowTest::holePixelHasItsColour()
     HoleCheckWindow* window = fixture.open();
     QVERIFY(window);
     HoleCheckView& view = View(*window);
-    view.setView({0, 0}, 4.0);
     QFETCH(QPointF, mm);
+    // The origin in view, or the hole alone where it lies far from it.
+    if (mm.x() < 1e6)
+        view.setView({0, 0}, 4.0);
+    else
+        view.setView(mm, 1e6);
     QFETCH(QPoint, offset);
     const QPoint pixel = view.pixelOf(mm) + offset;
     QVERIFY(view.rect().contains(pixel));
