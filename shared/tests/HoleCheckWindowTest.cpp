@@ -15,7 +15,6 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include <memory>
 
 using shared::HoleCheckView;
 using shared::HoleCheckWindow;
@@ -99,6 +98,8 @@ int CaretLine(const TextBox& box)
 
 } // namespace
 
+// The check window over real boxes, offscreen: what it reads and tells, what it draws where, and
+// what a click, a key, the wheel and a drag do.
 class HoleCheckWindowTest : public QObject {
     Q_OBJECT
 
