@@ -145,9 +145,9 @@ void HoleMachiningWindow::connectEvents()
 // "穴位置の確認" draws the program of the output box or of the accumulation box.
 void HoleMachiningWindow::createViewMenu()
 {
-    shared::AddHoleCheckItem(viewMenu(), *this,
-                             {{QStringLiteral("NC文自動作成BOX"), &m_text1},
-                              {QStringLiteral("簡易BOX"), &m_text29}});
+    shared::AddHoleCheckItem(
+        viewMenu(), *this,
+        {{QStringLiteral("NC文自動作成BOX"), &m_text1}, {QStringLiteral("簡易BOX"), &m_text29}});
 }
 
 // Start-up clearing, once, before the window is first shown.

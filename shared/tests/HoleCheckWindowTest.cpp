@@ -15,7 +15,6 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-
 using shared::HoleCheckView;
 using shared::HoleCheckWindow;
 using shared::TextBox;
