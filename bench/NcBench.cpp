@@ -20,6 +20,10 @@
 //   save      "保存" of Text29, until the file is closed
 //   end       Ctrl+End in a freshly linked Text29 and its paint there
 //   type      one character typed at the end of Text6 (n lines) until it is painted
+//   holecheck "穴位置の確認" over Text1 holding the two-tool program (2n holes): reading and the
+//             first complete paint of the drawing (ms), one drag across it until it is painted
+//             again (pan_ms), one key typed at the end of Text1 while the window follows it
+//             (type_ms), and the memory the reading holds per hole (bytes_per_hole)
 // The floors: decode (reading the file and decoding it from CP932), widget (the same text into
 // a bare QsciScintilla, without undo, change notifications or QScintilla's accessibility layer,
 // and its paint) and encode (Text29's text to CP932, written to a file).
@@ -32,15 +36,19 @@
 
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "nc/HoleCheck.h"
 #include "nc/Programs.h"
 #include "shared/App.h"
 #include "shared/Operations.h"
+#include "shared/HoleCheckView.h"
+#include "shared/HoleCheckWindow.h"
 #include "shared/TextBox.h"
 #include "shared/testing/ScriptedModal.h"
 
 #include <Qsci/qsciscintilla.h>
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -88,6 +96,8 @@ class PaintCounter : public QObject {
 public:
     void watch(QWidget& widget) { widget.installEventFilter(this); }
     int paints(const QObject* widget) const { return m_paints.value(widget); }
+    // Before the widget is deleted, since a new one may take its address.
+    void forget(const QObject* widget) { m_paints.remove(widget); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -110,20 +120,24 @@ PaintCounter& Paints()
 // Delivers the repaints that the last step asked for, and those that painting asks for in turn,
 // as the event loop would before anything else. Scintilla's background wrapping runs from a
 // timer and is not part of it. A box that asked for no repaint is painted at once.
-void Paint(QsciScintilla& box)
+void PaintWidget(QWidget& widget, const QString& name)
 {
-    const QWidget* viewport = box.viewport();
-    const int before = Paints().paints(viewport);
+    const int before = Paints().paints(&widget);
     for (int round = 0; round < 20; ++round) {
-        const int seen = Paints().paints(viewport);
+        const int seen = Paints().paints(&widget);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-        if (Paints().paints(viewport) == seen)
+        if (Paints().paints(&widget) == seen)
             break;
     }
-    if (Paints().paints(viewport) == before)
-        box.viewport()->repaint();
-    if (Paints().paints(viewport) == before)
-        Fail(QStringLiteral("%1 was not painted").arg(box.objectName()));
+    if (Paints().paints(&widget) == before)
+        widget.repaint();
+    if (Paints().paints(&widget) == before)
+        Fail(QStringLiteral("%1 was not painted").arg(name));
+}
+
+void Paint(QsciScintilla& box)
+{
+    PaintWidget(*box.viewport(), box.objectName());
 }
 
 const QString kBareName = QStringLiteral("bare QsciScintilla");
@@ -416,6 +430,90 @@ FloorFigures MeasureFloors(int repeat, const QString& positionsPath, const QStri
     return figures;
 }
 
+// What the reading holds, per hole: the holes and their warnings, the window's images aside.
+double BytesPerHole(const nc::HoleReading& reading)
+{
+    std::size_t bytes = reading.holes.capacity() * sizeof(nc::Hole) +
+                        reading.warnings.capacity() * sizeof(nc::HoleWarning);
+    for (const nc::HoleWarning& warning : reading.warnings)
+        bytes += warning.word.capacity() + 1;
+    return reading.holes.empty() ? 0 : static_cast<double>(bytes) / reading.holes.size();
+}
+
+struct HoleCheckFigures {
+    Timing open, pan, type;
+    std::size_t holes;
+    double bytesPerHole;
+};
+
+HoleCheckFigures MeasureHoleCheck(int repeat, const QByteArray& positions)
+{
+    tavrel::HoleMachiningWindow window(std::make_unique<shared::testing::ScriptedFileDialog>(),
+                                       std::make_unique<shared::testing::ScriptedMessageBoxes>());
+    SetJob(window);
+    window.control<shared::TextBox>("Text6").setUtf8Text(
+        {positions.constData(), static_cast<std::size_t>(positions.size())});
+    window.control<QPushButton>("Command6").click();
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        Fail(QStringLiteral("the window was not shown"));
+    auto* item = window.findChild<QAction*>(QStringLiteral("mnuHoleCheck"));
+    if (!item)
+        Fail(QStringLiteral("no menu item mnuHoleCheck"));
+
+    shared::HoleCheckWindow* check = nullptr;
+    shared::HoleCheckView* view = nullptr;
+    const auto close = [&] {
+        Paints().forget(view);
+        delete check;
+        check = nullptr;
+    };
+    const auto open = [&] {
+        item->trigger();
+        check = window.findChild<shared::HoleCheckWindow*>();
+        view = check ? check->findChild<shared::HoleCheckView*>() : nullptr;
+        if (!view)
+            Fail(QStringLiteral("穴位置の確認 did not open"));
+        // A new window: its drawing paints once the window is exposed.
+        Paints().watch(*view);
+        const auto start = std::chrono::steady_clock::now();
+        while (Paints().paints(view) == 0) {
+            QCoreApplication::processEvents();
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+                Fail(QStringLiteral("the check window's drawing was not painted"));
+        }
+    };
+
+    HoleCheckFigures figures{};
+    open();
+    figures.holes = check->reading().holes.size();
+    figures.bytesPerHole = BytesPerHole(check->reading());
+    if (figures.holes != static_cast<std::size_t>(positions.count('\n')) * 2)
+        Fail(QStringLiteral("the check window did not read two holes per position"));
+    close();
+    figures.open = Measure(repeat, close, open);
+
+    const QPoint middle = view->rect().center();
+    figures.pan = Measure(
+        repeat, [&] { QTest::mousePress(view, Qt::LeftButton, {}, middle); },
+        [&] {
+            QTest::mouseMove(view, middle + QPoint(40, 25));
+            PaintWidget(*view, QStringLiteral("the check window's drawing"));
+        },
+        [&] { QTest::mouseRelease(view, Qt::LeftButton, {}, middle + QPoint(40, 25)); });
+    // A key at the end of the box that the open window follows: it only restarts the window's
+    // timer, which these steps never let run.
+    auto& text1 = window.control<shared::TextBox>("Text1");
+    Paints().watch(*text1.viewport());
+    figures.type = MeasureTyping(repeat, text1, [&] {
+        const long caret = text1.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        if (text1.SendScintilla(QsciScintilla::SCI_GETCHARAT, caret - 1) != 'Q')
+            Fail(QStringLiteral("the typed character is not at the end of Text1"));
+    });
+    close();
+    return figures;
+}
+
 void PrintOp(const char* op, int n, const Timing& timing, double floorMs)
 {
     std::printf("op=%s n=%d ms=%.1f floor_ms=%.1f rss_mb=%ld\n", op, n, timing.ms, floorMs,
@@ -522,6 +620,11 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
     PrintOp("save", n, ops.save, floors.encode.ms);
     PrintOp("end", n, ops.end, floors.end.ms);
     PrintOp("type", n, ops.type, floors.type.ms);
+    const HoleCheckFigures check = MeasureHoleCheck(repeat, positions);
+    std::printf("op=holecheck n=%d holes=%zu ms=%.1f pan_ms=%.1f type_ms=%.1f bytes_per_hole=%.1f "
+                "rss_mb=%ld\n",
+                n, check.holes, check.open.ms, check.pan.ms, check.type.ms, check.bytesPerHole,
+                check.type.rssMb);
     PrintFloor("decode", n, floors.decode);
     PrintFloor("widget", n, floors.widget);
     PrintFloor("encode", n, floors.encode);

@@ -2,8 +2,9 @@
 #
 # nc_add_program(<name> WINDOW_SOURCES <files...> METAINFO <id>)
 # The window in a library <name>_window (linked by the program and by its tests, which never
-# recompile it), the program <name> from main.cpp and, with BUILD_TESTING, the tool
-# <name>_screenshot from screenshot.cpp that takes the README's picture (scripts/screenshot.sh).
+# recompile it), the program <name> from main.cpp and, with BUILD_TESTING, the tools that take
+# the README's pictures (scripts/screenshot.sh): <name>_screenshot from screenshot.cpp, of the
+# window, and <name>_holecheck_screenshot from holecheck_screenshot.cpp, of its check window.
 # The folder holds <name>.desktop, <name>.1 (its manual page) and <id>.metainfo.xml.
 #
 # nc_install_program(<target> METAINFO <id>)
@@ -69,8 +70,10 @@ function(nc_add_program name)
   set(programs ${name})
   add_executable(${name} main.cpp)
   if(BUILD_TESTING)
-    add_executable(${name}_screenshot screenshot.cpp)
-    list(APPEND programs ${name}_screenshot)
+    foreach(tool screenshot holecheck_screenshot)
+      add_executable(${name}_${tool} ${tool}.cpp)
+      list(APPEND programs ${name}_${tool})
+    endforeach()
   endif()
   foreach(program ${programs})
     target_link_libraries(${program} PRIVATE ${name}_window)

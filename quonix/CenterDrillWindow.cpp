@@ -1,5 +1,6 @@
 #include "quonix/CenterDrillWindow.h"
 
+#include "shared/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
 
@@ -74,6 +75,7 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
       m_combo2(control<QComboBox>("Combo2"))
 {
     connectEvents();
+    createViewMenu();
     formLoad();
 }
 
@@ -91,6 +93,12 @@ void CenterDrillWindow::connectEvents()
     saveOnClick("Command1", m_text1);
     clearOnClick("Command11", m_text6);
     clearOnClick("Command12", m_text1);
+}
+
+// "穴位置の確認" draws the program of the output box.
+void CenterDrillWindow::createViewMenu()
+{
+    shared::AddHoleCheckItem(viewMenu(), *this, {{QStringLiteral("NC文自動作成BOX"), &m_text1}});
 }
 
 // Start-up clearing, once, before the window is first shown.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Takes the pictures of the windows that the README shows, docs/<program>.png, as each program
-# opens, under Xvfb so that they look the same on every machine. The build folder is "build"
-# unless given: screenshot.sh [build-folder]
+# Takes the pictures of the windows that the README shows, docs/<program>.png as each program
+# opens and docs/<program>-hole-check.png of its check window, under Xvfb so that they look the
+# same on every machine. The build folder is "build" unless given: screenshot.sh [build-folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -15,4 +15,9 @@ for program in tavrel quonix; do
   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/$program/${program}_screenshot" "docs/$program.png"
   echo "docs/$program.png"
+  # The check window "穴位置の確認" over the worked example with one warning.
+  cmake --build "$build" --parallel --target "${program}_holecheck_screenshot"
+  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+    "$build/$program/${program}_holecheck_screenshot" "docs/$program-hole-check.png"
+  echo "docs/$program-hole-check.png"
 done

@@ -256,6 +256,7 @@ void Form::createMenu()
 {
     QMenu* help = menuBar()->addMenu(QStringLiteral("ヘルプ"));
     help->setObjectName(QStringLiteral("mnuhelp"));
+    m_helpMenu = help;
     QAction* howTo = help->addAction(QStringLiteral("使用方法"));
     howTo->setObjectName(QStringLiteral("mnuA"));
     QAction* about = help->addAction(QStringLiteral("バ－ジョン情報"));
@@ -267,6 +268,16 @@ void Form::createMenu()
         m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QLatin1String(kVersion), 0,
                              about->text());
     });
+}
+
+QMenu& Form::viewMenu()
+{
+    if (!m_viewMenu) {
+        m_viewMenu = new QMenu(QStringLiteral("表示"), this);
+        m_viewMenu->setObjectName(QStringLiteral("mnuView"));
+        menuBar()->insertMenu(m_helpMenu->menuAction(), m_viewMenu);
+    }
+    return *m_viewMenu;
 }
 
 // The design places the client area, below the menu bar, on the screen. A geometry set before

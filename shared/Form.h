@@ -7,9 +7,10 @@
 //   and the label that names it), the order of focus and the text of the how-to box. Tests hold
 //   the real widgets against a table of their own.
 // - Form is the QMainWindow built from a FormDesign: the controls lie at fixed places on a plain
-//   grey client area below the menu bar "ヘルプ", nothing moves on a resize, there is no maximize
-//   button. A program's window derives from it, finds its controls by name with control<T>() and
-//   connects the events it handles.
+//   grey client area below the menu bar "ヘルプ" (with "表示" before it once a window asks for
+//   viewMenu()), nothing moves on a resize, there is no maximize button. A program's window
+//   derives from it, finds its controls by name with control<T>() and connects the events it
+//   handles.
 //
 // Places and sizes are in twips (1/1440 inch): 15 twips are one device-independent pixel, so Qt's
 // high-DPI scaling serves displays of other densities. Every font is "ＭＳ Ｐゴシック", which
@@ -30,6 +31,7 @@
 #include <vector>
 
 class QFont;
+class QMenu;
 class QRect;
 
 namespace shared {
@@ -146,6 +148,8 @@ protected:
     void openOnClick(const QString& button, TextBox& box, const QString& openFilter);
     void saveOnClick(const QString& button, const TextBox& box);
     void clearOnClick(const QString& button, TextBox& box);
+    // The menu "表示" (mnuView), before "ヘルプ"; made on first use.
+    QMenu& viewMenu();
 
 private:
     void createControls();
@@ -157,6 +161,8 @@ private:
 
     const FormDesign& m_design;
     QWidget* m_client = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QMenu* m_viewMenu = nullptr;
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<MessageBoxes> m_messageBoxes;
     TextBox* m_openBox = nullptr; // the box of openOnClick

@@ -1,5 +1,6 @@
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "shared/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
 
@@ -128,6 +129,7 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
       m_text29(control<shared::TextBox>("Text29"))
 {
     connectEvents();
+    createViewMenu();
     formLoad();
 }
 
@@ -152,6 +154,14 @@ void HoleMachiningWindow::connectEvents()
     saveOnClick("Command1", m_text29);
     clearOnClick("Command11", m_text6);
     clearOnClick("Command12", m_text29);
+}
+
+// "穴位置の確認" draws the program of the output box or of the accumulation box.
+void HoleMachiningWindow::createViewMenu()
+{
+    shared::AddHoleCheckItem(
+        viewMenu(), *this,
+        {{QStringLiteral("NC文自動作成BOX"), &m_text1}, {QStringLiteral("簡易BOX"), &m_text29}});
 }
 
 // Start-up clearing, once, before the window is first shown.

@@ -1,10 +1,13 @@
 #include "quonix/CenterDrillWindow.h"
 
 #include "shared/App.h"
+#include "shared/HoleCheckWindow.h"
+#include "shared/TextBox.h"
 #include "shared/testing/FormDriver.h"
 #include "shared/testing/ModalAnswerer.h"
 
 #include <QDir>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -30,6 +33,7 @@ class CenterDrillEndToEndTest : public QObject {
 private slots:
     void initTestCase();
     void openGenerateSave();
+    void holeCheckThroughTheMenu();
 };
 
 void CenterDrillEndToEndTest::initTestCase()
@@ -79,6 +83,39 @@ void CenterDrillEndToEndTest::openGenerateSave()
     QCOMPARE(seen[1].mode, QFileDialog::AcceptSave);
     QCOMPARE(seen[1].fileTypes, QStringList({"テキストファイル(*.txt)", "*.dnc", "*.nc"}));
     QCOMPARE(seen[1].defaultSuffix, QStringLiteral("txt"));
+}
+
+// The check window opened from the menu "表示" draws the program of the output box and follows
+// it; a click on the warning puts the caret on its line.
+void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
+{
+    CenterDrillWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    shared::testing::Type(window, QStringLiteral("Text6"),
+                          QStringLiteral("X50.Y-30.\nX80.Y-30.\n"));
+    shared::testing::Type(window, QStringLiteral("Combo2"), QStringLiteral("3"));
+    shared::testing::Click(window, QStringLiteral("Command6"));
+
+    QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuView"),
+                                            QStringLiteral("mnuHoleCheck")));
+    auto* check = window.findChild<shared::HoleCheckWindow*>();
+    QVERIFY(check);
+    QVERIFY(QTest::qWaitForWindowExposed(check));
+    QCOMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 0"));
+
+    shared::testing::Type(window, QStringLiteral("Text6"), QStringLiteral("X50Y-30.\n"));
+    shared::testing::Click(window, QStringLiteral("Command6"));
+    QTRY_COMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 1、警告 1"));
+    auto* warnings = check->findChild<QListView*>(QStringLiteral("warnings"));
+    QCOMPARE(warnings->model()->index(0, 0).data().toString(),
+             QStringLiteral("行 7: X50 に小数点がありません。0.050 mm として読まれます"));
+    QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {},
+                      warnings->visualRect(warnings->model()->index(0, 0)).center());
+    int line = -1;
+    int index = -1;
+    window.control<shared::TextBox>(QStringLiteral("Text1")).getCursorPosition(&line, &index);
+    QCOMPARE(line, 6);
 }
 
 QTEST_MAIN(CenterDrillEndToEndTest)

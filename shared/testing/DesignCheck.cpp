@@ -102,8 +102,18 @@ void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixe
     QCOMPARE(icon.pixelColor(0, 0), QColor(0xFFFF00));
 
     const QList<QAction*> menus = window.menuBar()->actions();
-    QCOMPARE(menus.size(), 1);
-    QMenu* help = menus.first()->menu();
+    QCOMPARE(menus.size(), 2);
+    QMenu* view = menus.first()->menu();
+    QVERIFY(view);
+    QCOMPARE(view->objectName(), QStringLiteral("mnuView"));
+    QCOMPARE(view->title(), QStringLiteral("表示"));
+    QCOMPARE(view->actions().size(), 1);
+    QAction* check = view->actions().first();
+    QCOMPARE(check->objectName(), QStringLiteral("mnuHoleCheck"));
+    QCOMPARE(check->text(), QStringLiteral("穴位置の確認"));
+    QCOMPARE(check->shortcut(), QKeySequence(QStringLiteral("F7")));
+    QVERIFY(check->isEnabled() && check->isVisible());
+    QMenu* help = menus.last()->menu();
     QVERIFY(help);
     QCOMPARE(help->objectName(), QStringLiteral("mnuhelp"));
     QCOMPARE(help->title(), QStringLiteral("ヘルプ"));

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -59,6 +61,20 @@ void Type(const Form& window, const QString& name, const QString& keys)
 void Click(const Form& window, const QString& button)
 {
     QTest::mouseClick(&window.control<QPushButton>(button), Qt::LeftButton);
+}
+
+bool ChooseMenuItem(const Form& window, const QString& menuName, const QString& itemName)
+{
+    auto* menu = window.findChild<QMenu*>(menuName);
+    auto* item = menu ? menu->findChild<QAction*>(itemName) : nullptr;
+    if (!item)
+        qFatal("no menu item %s in %s", qUtf8Printable(itemName), qUtf8Printable(menuName));
+    QMenuBar* bar = window.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+    if (!QTest::qWaitForWindowExposed(menu))
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    return true;
 }
 
 QString OwnerOfFocus(const Form& window)

@@ -27,6 +27,10 @@ void Type(const Form& window, const QString& name, const QString& keys);
 
 void Click(const Form& window, const QString& button);
 
+// Chooses the item of the menu bar's menu with the mouse, as the operator would: the menu's
+// title, then the item in the menu that opens. False when the menu did not open.
+[[nodiscard]] bool ChooseMenuItem(const Form& window, const QString& menu, const QString& item);
+
 // The control of the window that holds the focus (a combo box's field counts as its combo box),
 // "(none)" when none does.
 QString OwnerOfFocus(const Form& window);

@@ -1,11 +1,15 @@
 #include "tavrel/HoleMachiningWindow.h"
 
 #include "shared/App.h"
+#include "shared/HoleCheckWindow.h"
+#include "shared/TextBox.h"
 #include "shared/testing/FormDriver.h"
 #include "shared/testing/ModalAnswerer.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +38,7 @@ class TavrelEndToEndTest : public QObject {
 private slots:
     void initTestCase();
     void openGenerateLinkSave();
+    void holeCheckThroughTheMenu();
 };
 
 void TavrelEndToEndTest::initTestCase()
@@ -98,6 +103,41 @@ void TavrelEndToEndTest::openGenerateLinkSave()
     QCOMPARE(dialogs[1].mode, QFileDialog::AcceptSave);
     QCOMPARE(dialogs[1].fileTypes, QStringList({"テキストファイル(*.txt)", "*.dnc", "*.nc"}));
     QCOMPARE(dialogs[1].defaultSuffix, QStringLiteral("txt"));
+}
+
+// The check window opened from the menu "表示" follows the output box: a position typed without
+// decimal points shows as one warning per tool, and a click on it puts the caret on its line.
+void TavrelEndToEndTest::holeCheckThroughTheMenu()
+{
+    tavrel::HoleMachiningWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Type(window, QStringLiteral("Text6"), QStringLiteral("X50.Y-30.\nX80Y-30.\n"));
+    Type(window, QStringLiteral("Text13"), QStringLiteral("-15"));
+    Click(window, QStringLiteral("Command6"));
+
+    QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuView"),
+                                            QStringLiteral("mnuHoleCheck")));
+    auto* check = window.findChild<shared::HoleCheckWindow*>();
+    QVERIFY(check);
+    QVERIFY(QTest::qWaitForWindowExposed(check));
+    QCOMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 1"));
+
+    window.control<QCheckBox>(QStringLiteral("Check1")).setChecked(true);
+    Click(window, QStringLiteral("Command6"));
+    QTRY_COMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 2"));
+
+    auto* warnings = check->findChild<QListView*>(QStringLiteral("warnings"));
+    const QRect second = warnings->visualRect(warnings->model()->index(1, 0));
+    QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {}, second.center());
+    int line = -1;
+    int index = -1;
+    window.control<shared::TextBox>(QStringLiteral("Text1")).getCursorPosition(&line, &index);
+    QCOMPARE(line, 19); // the second tool's X80Y-30., line 20
+
+    QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuView"),
+                                            QStringLiteral("mnuHoleCheck")));
+    QCOMPARE(window.findChildren<shared::HoleCheckWindow*>(), QList({check}));
 }
 
 QTEST_MAIN(TavrelEndToEndTest)

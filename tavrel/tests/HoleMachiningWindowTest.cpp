@@ -1,6 +1,7 @@
 #include "tavrel/HoleMachiningWindow.h"
 
 #include "shared/App.h"
+#include "shared/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
 #include "shared/testing/DesignCheck.h"
@@ -144,6 +145,8 @@ private slots:
     void openFillsText6AndSaveWritesText29();
     void helpItems_data();
     void helpItems();
+    void holeCheckStartsAtTheBoxThatHoldsTheProgram_data();
+    void holeCheckStartsAtTheBoxThatHoldsTheProgram();
     void resizingMovesNothing();
     void closingEndsWithoutAQuestion();
 
@@ -584,6 +587,40 @@ void HoleMachiningWindowTest::helpItems()
 
 // Widening uncovers Text12 and Text11 at the former right edge; narrowing hides what lies beyond
 // the new edge. No control moves or grows.
+void HoleMachiningWindowTest::holeCheckStartsAtTheBoxThatHoldsTheProgram_data()
+{
+    QTest::addColumn<bool>("link");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("nothing linked: the output box") << false << "NC文自動作成BOX"
+                                                    << "穴位置の確認 — 穴 2、警告 0";
+    QTest::newRow("one position linked, two generated: the accumulation box")
+        << true << "簡易BOX"
+        << "穴位置の確認 — 穴 1、警告 0";
+}
+
+// F7 in the position box opens the check window; Text29 is chosen once it holds a program.
+void HoleMachiningWindowTest::holeCheckStartsAtTheBoxThatHoldsTheProgram()
+{
+    QFETCH(bool, link);
+    Type(window(), "Text13", "-10");
+    Type(window(), "Text6", "X50.Y-30.\n");
+    Click(window(), "Command6");
+    if (link)
+        Click(window(), "Command3");
+    Type(window(), "Text6", "X50.Y-30.\nX80.Y-30.\n");
+    Click(window(), "Command6");
+
+    QTest::keyClick(&window().control<shared::TextBox>("Text6"), Qt::Key_F7);
+    auto* check = window().findChild<shared::HoleCheckWindow*>();
+    QVERIFY(check);
+    QVERIFY(check->isVisible());
+    QTEST(check->findChild<QComboBox*>("boxChoice")->currentText(), "chosen");
+    QTEST(check->windowTitle(), "title");
+    QCOMPARE(TextOf(window(), "Text6"), QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\n"));
+}
+
 void HoleMachiningWindowTest::resizingMovesNothing()
 {
     const QList<QRect> places = shared::testing::ControlPlaces(window());

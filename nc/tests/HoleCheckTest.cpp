@@ -1,0 +1,269 @@
+#include "nc/HoleCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const auto RowTag = [](const auto& info) { return std::string(info.param.tag); };
+
+constexpr double kNoDepth = NAN;
+
+// A hole as the test writes it down: the tool by its T value, "" for none.
+struct ExpectedHole {
+    double x, y;
+    const char* tool;
+    int cycle;
+    double depth;
+    unsigned line;
+    bool warned = false;
+};
+
+struct ExpectedWarning {
+    unsigned line;
+    nc::HoleWarningKind kind;
+    const char* word;
+};
+
+struct ReadCase {
+    const char* tag;
+    std::string program;
+    std::vector<ExpectedHole> holes;
+    std::vector<ExpectedWarning> warnings;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadCase& row)
+{
+    return out << row.tag;
+}
+
+std::string ToolOf(const nc::HoleReading& reading, const nc::Hole& hole)
+{
+    return hole.tool == nc::kNoTool ? std::string() : reading.tools.at(hole.tool);
+}
+
+void ExpectHoles(const nc::HoleReading& reading, const std::vector<ExpectedHole>& holes)
+{
+    ASSERT_EQ(reading.holes.size(), holes.size());
+    for (std::size_t i = 0; i < holes.size(); ++i) {
+        const nc::Hole& got = reading.holes[i];
+        const ExpectedHole& want = holes[i];
+        SCOPED_TRACE("hole " + std::to_string(i) + " on line " + std::to_string(want.line));
+        EXPECT_DOUBLE_EQ(got.x, want.x);
+        EXPECT_DOUBLE_EQ(got.y, want.y);
+        EXPECT_EQ(ToolOf(reading, got), want.tool);
+        EXPECT_EQ(got.cycle, want.cycle);
+        if (std::isnan(want.depth))
+            EXPECT_TRUE(std::isnan(got.depth)) << got.depth;
+        else
+            EXPECT_DOUBLE_EQ(got.depth, want.depth);
+        EXPECT_EQ(got.line, want.line);
+        EXPECT_EQ(got.warned, want.warned);
+    }
+}
+
+class HoleReadTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(HoleReadTest, ReadsHolesAndWarnings)
+{
+    const ReadCase& row = GetParam();
+    const nc::HoleReading reading = nc::ReadHoles(row.program);
+    ExpectHoles(reading, row.holes);
+    ASSERT_EQ(reading.warnings.size(), row.warnings.size());
+    for (std::size_t i = 0; i < row.warnings.size(); ++i) {
+        EXPECT_EQ(reading.warnings[i].line, row.warnings[i].line) << i;
+        EXPECT_EQ(reading.warnings[i].kind, row.warnings[i].kind) << i;
+        EXPECT_EQ(reading.warnings[i].word, row.warnings[i].word) << i;
+    }
+}
+
+using K = nc::HoleWarningKind;
+
+const ReadCase kReadCases[] = {
+    {"CycleLineWithK0DrillsNothingPositionsDrill",
+     "T1M06\r\nG90G00X0Y0M03S1000\r\nG99G83Z-15.000R2.0Q3.00F100K0\r\nX50.Y-30.\r\nX80.Y-30.\r\n",
+     {{50, -30, "1", 83, -15, 4}, {80, -30, "1", 83, -15, 5}},
+     {}},
+    {"CycleLineWithPositionIsAHole",
+     "T3\nG81X10.Y20.Z-5.R2.F100\nX15.\n",
+     {{10, 20, "3", 81, -5, 2}, {15, 20, "3", 81, -5, 3}},
+     {}},
+    {"XAndYAreModal",
+     "T1\nG81Z-1.R2.K0\nX10.Y10.\nY20.\nX30.\n",
+     {{10, 10, "1", 81, -1, 3}, {10, 20, "1", 81, -1, 4}, {30, 20, "1", 81, -1, 5}},
+     {}},
+    {"IncrementalMovesAddUp",
+     "T1\nG90G00X10.Y10.\nG91G81Z-2.R2.K0\nX5.\nX5.Y-2.5\nG90X0.Y0.\n",
+     {{15, 10, "1", 81, -2, 4}, {20, 7.5, "1", 81, -2, 5}, {0, 0, "1", 81, -2, 6}},
+     {}},
+    {"G80EndsTheCycle", "T1\nG81Z-1.K0\nX1.\nG80\nX2.\nG00X3.\n", {{1, 0, "1", 81, -1, 3}}, {}},
+    {"G80InABlockWithPositionOnlyMovesAndClearsTheDepth",
+     "T1\nG81Z-1.K0\nG80X2.\nG82X4.\n",
+     {{4, 0, "1", 82, kNoDepth, 4}},
+     {}},
+    {"EveryCycleCodeStartsTheMode",
+     "T1\nG73X1.\nG74X2.\nG76X3.\nG84X4.\nG85X5.\nG86X6.\nG87X7.\nG88X8.\nG89X9.\nG72X10.\n",
+     {{1, 0, "1", 73, kNoDepth, 2},
+      {2, 0, "1", 74, kNoDepth, 3},
+      {3, 0, "1", 76, kNoDepth, 4},
+      {4, 0, "1", 84, kNoDepth, 5},
+      {5, 0, "1", 85, kNoDepth, 6},
+      {6, 0, "1", 86, kNoDepth, 7},
+      {7, 0, "1", 87, kNoDepth, 8},
+      {8, 0, "1", 88, kNoDepth, 9},
+      {9, 0, "1", 89, kNoDepth, 10},
+      {10, 0, "1", 89, kNoDepth, 11}},
+     {}},
+    {"ReturnsAreNoHolesAndDoNotMove",
+     "T1\nG81Z-1.K0\nX10.Y10.\nG28X0Y0\nG30X5.Y5.\nX20.\n",
+     {{10, 10, "1", 81, -1, 3}, {20, 10, "1", 81, -1, 6}},
+     {}},
+    {"CommentsAreLeftOut",
+     "(T9 X99. comment)T1\nG81Z-1.K0\nX10.(Y50.)Y5.\n(X7.\nX8.(unclosed Y9.\n",
+     {{10, 5, "1", 81, -1, 3}, {8, 5, "1", 81, -1, 5}},
+     {}},
+    {"TWordsSetTheToolOfTheHolesThatFollow",
+     "T1M06\nG81Z-3.K0\nX1.\nT02M06\nX2.\nT1\nX3.\n",
+     {{1, 0, "1", 81, -3, 3}, {2, 0, "02", 81, -3, 5}, {3, 0, "1", 81, -3, 7}},
+     {}},
+    {"ZInAHoleBlockChangesTheDepth",
+     "T1\nG81Z-3.K0\nX1.\nX2.Z-4.5\nX3.\n",
+     {{1, 0, "1", 81, -3, 3}, {2, 0, "1", 81, -4.5, 4}, {3, 0, "1", 81, -4.5, 5}},
+     {}},
+    {"OnlyK0SuppressesTheHole",
+     "T1\nG81Z-1.\nX1.K0\nX2.K1\nX3.K0.\n",
+     {{2, 0, "1", 81, -1, 4}},
+     {}},
+    {"LinesEndAtCrLfCrOrLf",
+     "T1\rG81Z-1.K0\r\nX1.\n\nX2.\r\r\nX3.",
+     {{1, 0, "1", 81, -1, 3}, {2, 0, "1", 81, -1, 5}, {3, 0, "1", 81, -1, 7}},
+     {}},
+    {"LowerCaseLettersAreWords", "t1\ng81z-1.k0\nx2.y3.\n", {{2, 3, "1", 81, -1, 3}}, {}},
+    {"WithoutDecimalPointLeastIncrements",
+     "T1\nG81Z-1.K0\nX50Y-30.\nX1.Y-1500\n",
+     {{0.05, -30, "1", 81, -1, 3, true}, {1, -1.5, "1", 81, -1, 4, true}},
+     {{3, K::NoDecimalPoint, "X50"}, {4, K::NoDecimalPoint, "Y-1500"}}},
+    {"ZeroWithoutDecimalPointIsNoWarning",
+     "T1M06\nG90G00X0Y0\nG81Z-1.K0\nX0Y10.\n",
+     {{0, 10, "1", 81, -1, 4}},
+     {}},
+    {"NoDecimalPointOutsideACycleWarnsToo", "G00X50\n", {}, {{1, K::NoDecimalPoint, "X50"}}},
+    {"NoNumberAfterTheLetter",
+     "T1\nG81Z-1.K0\nX10.\nXY5.\nX-Y6.\n",
+     {{10, 0, "1", 81, -1, 3}, {10, 5, "1", 81, -1, 4, true}, {10, 6, "1", 81, -1, 5, true}},
+     {{4, K::NoNumber, "X"}, {5, K::NoNumber, "X-"}}},
+    {"NotANumberKeepsTheModalValue",
+     "T1\nG81Z-1.K0\nX10.Y2.\nX1.2.3\nY2,5\n",
+     {{10, 2, "1", 81, -1, 3}, {10, 2, "1", 81, -1, 4, true}, {10, 2, "1", 81, -1, 5, true}},
+     {{4, K::NotANumber, "X1.2.3"}, {5, K::NotANumber, "Y2,5"}}},
+    {"HoleBeforeAnyTool",
+     "G81Z-1.K0\nX1.Y2.\nT1\nX3.\n",
+     {{1, 2, "", 81, -1, 2, true}, {3, 2, "1", 81, -1, 4}},
+     {{2, K::NoTool, "X1.Y2."}}},
+    {"OddGCodesStartNoCycle",
+     "T1\nG81.1X1.\nG-81X2.\nG239045617890X3.\nG-3456789012345678900X4.\n",
+     {},
+     {}},
+    {"EmptyProgram", "", {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, HoleReadTest, testing::ValuesIn(kReadCases), RowTag);
+
+// Past 65534 tools the newest ones share the last entry, and the reading stays fast.
+TEST(HoleReadToolsTest, TensOfThousandsOfToolsShareTheLastEntry)
+{
+    std::string program = "G81Z-1.K0\n";
+    for (int tool = 0; tool < 70000; ++tool)
+        program += "T" + std::to_string(tool) + "X1.\n";
+    const nc::HoleReading reading = nc::ReadHoles(program);
+    ASSERT_EQ(reading.holes.size(), 70000U);
+    ASSERT_EQ(reading.tools.size(), 65534U);
+    EXPECT_EQ(reading.tools.back(), "65533");
+    EXPECT_EQ(reading.holes[65532].tool, 65532);
+    EXPECT_EQ(reading.holes[65533].tool, 65533);
+    EXPECT_EQ(reading.holes[69999].tool, 65533);
+    EXPECT_EQ(ToolOf(reading, reading.holes[100]), "100");
+}
+
+struct TextCase {
+    const char* tag;
+    nc::HoleWarning warning;
+    const char* text;
+};
+
+std::ostream& operator<<(std::ostream& out, const TextCase& row)
+{
+    return out << row.tag;
+}
+
+class WarningTextTest : public testing::TestWithParam<TextCase> {};
+
+TEST_P(WarningTextTest, SaysWhatIsWrong)
+{
+    EXPECT_EQ(nc::WarningText(GetParam().warning), GetParam().text);
+}
+
+const TextCase kTextCases[] = {
+    {"NoDecimalPoint",
+     {3, K::NoDecimalPoint, "X50", 0.05},
+     "X50 に小数点がありません。0.050 mm として読まれます"},
+    {"NoDecimalPointNegative",
+     {3, K::NoDecimalPoint, "Y-1500", -1.5},
+     "Y-1500 に小数点がありません。-1.500 mm として読まれます"},
+    {"NoNumber", {4, K::NoNumber, "X", 0}, "X に数値がありません"},
+    {"NotANumber", {4, K::NotANumber, "X1.2.3", 0}, "X1.2.3 は数値として読めません"},
+    {"NoTool", {2, K::NoTool, "X1.Y2.", 0}, "X1.Y2. の穴に工具（T）の指定がありません"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, WarningTextTest, testing::ValuesIn(kTextCases), RowTag);
+
+std::string Golden(const std::string& name)
+{
+    std::ifstream file(std::string(NC_GOLDEN_DIR) + "/" + name, std::ios::binary);
+    EXPECT_TRUE(file.is_open()) << name;
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+struct GoldenCase {
+    const char* tag;
+    const char* file;
+    std::vector<ExpectedHole> holes;
+};
+
+std::ostream& operator<<(std::ostream& out, const GoldenCase& row)
+{
+    return out << row.tag;
+}
+
+class GoldenHolesTest : public testing::TestWithParam<GoldenCase> {};
+
+// The generated programs drill exactly their positions with each of their tools, no warning.
+TEST_P(GoldenHolesTest, ReadsPositionsTimesTools)
+{
+    const nc::HoleReading reading = nc::ReadHoles(Golden(GetParam().file));
+    ExpectHoles(reading, GetParam().holes);
+    EXPECT_TRUE(reading.warnings.empty());
+}
+
+const GoldenCase kGoldenCases[] = {
+    {"TwoTools",
+     "hole-two-tools.nc",
+     {{50, -30, "1", 83, -15, 7},
+      {80, -30, "1", 83, -15, 8},
+      {50, -30, "2", 84, -12, 19},
+      {80, -30, "2", 84, -12, 20}}},
+    {"OneTool", "hole-one-tool.nc", {{50, -30, "1", 83, -15, 7}, {80, -30, "1", 83, -15, 8}}},
+    {"StartValuesNoPositions", "hole-start-values.nc", {}},
+    {"SecondToolEmptyFieldsNoPositions", "hole-second-tool-empty-fields.nc", {}},
+    {"CenterDrill", "center-drill.nc", {{50, -30, "3", 81, -1, 7}, {80, -30, "3", 81, -1, 8}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, GoldenHolesTest, testing::ValuesIn(kGoldenCases), RowTag);
+
+} // namespace

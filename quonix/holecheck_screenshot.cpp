@@ -1,0 +1,28 @@
+#include "quonix/CenterDrillWindow.h"
+
+#include "shared/App.h"
+#include "shared/HoleCheckWindow.h"
+#include "shared/TextBox.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QPushButton>
+
+// holecheck_screenshot picture.png: saves a picture of Quonix's check window "穴位置の確認" over
+// the worked example, tool 3 at X50.Y-30. and X80.Y-30., with the second position typed without
+// the decimal point of its X.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    shared::SetUpApplication(app, QStringLiteral("Quonix"));
+    quonix::CenterDrillWindow window;
+    window.control<shared::TextBox>(QStringLiteral("Text6"))
+        .setText(QStringLiteral("X50.Y-30.\r\nX80Y-30.\r\n"));
+    window.control<QComboBox>(QStringLiteral("Combo2")).setCurrentText(QStringLiteral("3"));
+    window.control<QPushButton>(QStringLiteral("Command6")).click();
+
+    window.show();
+    window.findChild<QAction*>(QStringLiteral("mnuHoleCheck"))->trigger();
+    return shared::SaveWindowPicture(*window.findChild<shared::HoleCheckWindow*>(),
+                                     app.arguments());
+}

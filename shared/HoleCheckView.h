@@ -1,0 +1,88 @@
+#pragma once
+
+#include "nc/HoleCheck.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QPointF>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+namespace shared {
+
+// The drawing of the check window: the holes of one nc::HoleReading at equal scale in X and Y,
+// +X to the right and +Y up, over a millimetre grid with the origin marked. Each tool has its
+// colour (ToolColour), and a second tool on the same hole rings the mark in its colour; a hole
+// with a warning is red and ringed in red.
+//
+// The wheel zooms about the pointer, a drag pans and a double-click fits all holes and the
+// origin again; until the operator zooms or pans, every new reading is fitted. Hovering a hole
+// tells its line, X, Y, tool, cycle and depth; clicking it emits holeChosen.
+//
+// A reading may hold millions of holes. Each paint maps every hole to its pixel and keeps one
+// hole per pixel, a warned one before the others; only those are drawn, stamped straight into
+// an image, and the same map answers which hole lies under the pointer.
+class HoleCheckView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit HoleCheckView(QWidget* parent = nullptr);
+
+    // The reading must stay as it is until the next call; nullptr draws no holes.
+    void setReading(const nc::HoleReading* reading);
+
+    void fit();
+    void setView(QPointF centreMm, double pixelsPerMm);
+    QPointF centreMm() const { return m_centre; }
+    double pixelsPerMm() const { return m_scale; }
+    // The pixel of a point, in the widget's coordinates.
+    QPoint pixelOf(QPointF mm) const;
+
+    // The colour of the tool at this index of nc::HoleReading::tools.
+    static QColor ToolColour(std::uint16_t tool);
+    static constexpr QRgb kWarningColour = 0xFF0000;
+
+signals:
+    void holeChosen(std::uint32_t line);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void changed();
+    void render();
+    void drawGrid();
+    void mapHoles();
+    void stampHoles();
+    // The index of the hole drawn nearest to the pixel, within a mark's reach; -1 for none.
+    int holeAt(QPoint pixel) const;
+    void hover(QPoint pixel);
+
+    const nc::HoleReading* m_reading = nullptr;
+    QPointF m_min, m_max; // the holes' bounds, origin included
+    QPointF m_centre;     // mm at the centre of the widget
+    double m_scale = 1;   // pixels per mm
+    bool m_fitted = true; // follow new readings with a fit
+    bool m_stale = true;  // m_image and m_owner no longer show the view
+    QImage m_image;
+    // Per pixel of the last paint: 1 + the index of the hole drawn there, 0 for none.
+    std::vector<std::uint32_t> m_owner;
+    // Per pixel of the last paint: a bit for each tool colour with a hole there.
+    std::vector<std::uint8_t> m_tools;
+    int m_hovered = -1;
+    QPoint m_pressAt;
+    QPointF m_pressCentre;
+    bool m_dragging = false;
+};
+
+} // namespace shared

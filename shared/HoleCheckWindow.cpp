@@ -1,0 +1,276 @@
+#include "shared/HoleCheckWindow.h"
+
+#include "shared/HoleCheckView.h"
+#include "shared/TextBox.h"
+
+#include <QAbstractListModel>
+#include <QAction>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <bit>
+
+namespace shared {
+
+// The warnings of the reading, one row each, made when shown: a program may hold a million.
+class WarningList : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void setWarnings(const std::vector<nc::HoleWarning>* warnings)
+    {
+        beginResetModel();
+        m_warnings = warnings;
+        endResetModel();
+    }
+
+    std::uint32_t lineAt(const QModelIndex& index) const
+    {
+        return (*m_warnings)[static_cast<std::size_t>(index.row())].line;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !m_warnings ? 0 : static_cast<int>(m_warnings->size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!m_warnings || role != Qt::DisplayRole || index.row() >= rowCount())
+            return {};
+        const nc::HoleWarning& warning = (*m_warnings)[static_cast<std::size_t>(index.row())];
+        return QStringLiteral("行 %1: %2")
+            .arg(warning.line)
+            .arg(QString::fromStdString(nc::WarningText(warning)));
+    }
+
+private:
+    const std::vector<nc::HoleWarning>* m_warnings = nullptr;
+};
+
+namespace {
+
+constexpr int kFirstCycle = 73; // the cycles' codes lie between 73 and 89
+
+QString Title(std::size_t holes, std::size_t warnings)
+{
+    return QStringLiteral("穴位置の確認 — 穴 %1、警告 %2").arg(holes).arg(warnings);
+}
+
+QPixmap Swatch(const QColor& colour)
+{
+    QPixmap swatch(12, 12);
+    swatch.fill(colour);
+    return swatch;
+}
+
+} // namespace
+
+HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, QWidget* owner)
+    : QWidget(owner, Qt::Window), m_sources(std::move(sources))
+{
+    setObjectName(QStringLiteral("HoleCheckWindow"));
+    setWindowTitle(Title(0, 0));
+    createControls();
+    connectEvents();
+    resize(980, 560);
+}
+
+HoleCheckWindow::~HoleCheckWindow() = default;
+
+void HoleCheckWindow::createControls()
+{
+    auto* side = new QVBoxLayout;
+    if (m_sources.size() > 1) {
+        m_boxChoice = new QComboBox(this);
+        m_boxChoice->setObjectName(QStringLiteral("boxChoice"));
+        int start = 0;
+        for (std::size_t i = 0; i < m_sources.size(); ++i) {
+            m_boxChoice->addItem(m_sources[i].caption);
+            if (!m_sources[i].box->utf8Text().empty())
+                start = static_cast<int>(i);
+        }
+        m_boxChoice->setCurrentIndex(start);
+        auto* label = new QLabel(QStringLiteral("表示するBOX"), this);
+        label->setBuddy(m_boxChoice);
+        side->addWidget(label);
+        side->addWidget(m_boxChoice);
+    }
+
+    m_legend = new QListWidget(this);
+    m_legend->setObjectName(QStringLiteral("legend"));
+    m_legend->setSelectionMode(QAbstractItemView::NoSelection);
+    m_legend->setFocusPolicy(Qt::NoFocus);
+    m_legend->setMaximumHeight(130);
+    auto* legendLabel = new QLabel(QStringLiteral("工具"), this);
+    legendLabel->setBuddy(m_legend);
+    side->addWidget(legendLabel);
+    side->addWidget(m_legend);
+
+    m_warningList = new WarningList(this);
+    m_warnings = new QListView(this);
+    m_warnings->setObjectName(QStringLiteral("warnings"));
+    m_warnings->setModel(m_warningList);
+    m_warnings->setUniformItemSizes(true); // a million rows are not measured one by one
+    m_warnings->setWordWrap(false);
+    auto* warningsLabel = new QLabel(QStringLiteral("警告"), this);
+    warningsLabel->setBuddy(m_warnings);
+    side->addWidget(warningsLabel);
+    side->addWidget(m_warnings, 1);
+
+    m_view = new HoleCheckView(this);
+    m_view->setObjectName(QStringLiteral("holeView"));
+    m_view->setAccessibleName(QStringLiteral("穴位置の図"));
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_view, 1);
+    auto* sideWidget = new QWidget(this);
+    sideWidget->setLayout(side);
+    sideWidget->setFixedWidth(420); // the longest warning on one line
+    side->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(sideWidget);
+}
+
+void HoleCheckWindow::connectEvents()
+{
+    m_follow.setSingleShot(true);
+    m_follow.setInterval(kFollowDelayMs);
+    connect(&m_follow, &QTimer::timeout, this, &HoleCheckWindow::reload);
+    for (const HoleCheckSource& source : m_sources) {
+        TextBox* box = source.box;
+        connect(box, &TextBox::SCN_MODIFIED, this,
+                [this, box](int, int modification) { boxChanged(*box, modification); });
+    }
+    if (m_boxChoice) {
+        connect(m_boxChoice, &QComboBox::currentIndexChanged, this, [this] {
+            m_view->fit();
+            reload();
+        });
+    }
+    connect(m_view, &HoleCheckView::holeChosen, this, &HoleCheckWindow::moveCaret);
+    // A click, or Enter on the warning that the arrow keys chose.
+    const auto warningChosen = [this](const QModelIndex& index) {
+        moveCaret(m_warningList->lineAt(index));
+    };
+    connect(m_warnings, &QListView::clicked, this, warningChosen);
+    connect(m_warnings, &QListView::activated, this, warningChosen);
+}
+
+// Called before or after the change, depending on what the box asks Scintilla to tell: either
+// way the timer fires after it.
+void HoleCheckWindow::boxChanged(const TextBox& changed, int modification)
+{
+    constexpr int kTextChanges = TextBox::SC_MOD_INSERTTEXT | TextBox::SC_MOD_DELETETEXT |
+                                 TextBox::SC_MOD_BEFOREINSERT | TextBox::SC_MOD_BEFOREDELETE;
+    if (!(modification & kTextChanges) || &changed != &box())
+        return;
+    if (isVisible())
+        m_follow.start();
+    else
+        m_stale = true;
+}
+
+void HoleCheckWindow::open()
+{
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+}
+
+void HoleCheckWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale)
+        reload();
+}
+
+void HoleCheckWindow::reload()
+{
+    m_follow.stop();
+    m_stale = false;
+    // The old reading goes before the new one is read: a program may hold millions of holes.
+    m_view->setReading(nullptr);
+    m_warningList->setWarnings(nullptr);
+    m_reading = {};
+    m_reading = nc::ReadHoles(box().utf8Text());
+    m_view->setReading(&m_reading);
+    m_warningList->setWarnings(&m_reading.warnings);
+    fillLegend();
+    setWindowTitle(Title(m_reading.holes.size(), m_reading.warnings.size()));
+}
+
+// One row per tool in order of first use, "T1　G83　穴 2", holes before any tool first.
+void HoleCheckWindow::fillLegend()
+{
+    struct Use {
+        std::size_t holes = 0;
+        std::uint32_t cycles = 0; // bit n: cycle kFirstCycle + n
+    };
+    // By index; the last one for the holes before any tool.
+    std::vector<Use> uses(m_reading.tools.size() + 1);
+    for (const nc::Hole& hole : m_reading.holes) {
+        Use& use = uses[hole.tool == nc::kNoTool ? m_reading.tools.size() : hole.tool];
+        ++use.holes;
+        use.cycles |= 1U << (hole.cycle - kFirstCycle);
+    }
+    m_legend->clear();
+    for (std::size_t index = 0; index < uses.size(); ++index) {
+        const Use& use = uses[index];
+        if (use.holes == 0)
+            continue;
+        const auto tool =
+            index < m_reading.tools.size() ? static_cast<std::uint16_t>(index) : nc::kNoTool;
+        QStringList cycles;
+        for (std::uint32_t bits = use.cycles; bits; bits &= bits - 1)
+            cycles << QStringLiteral("G%1").arg(kFirstCycle + std::countr_zero(bits));
+        const QString name =
+            tool == nc::kNoTool
+                ? QStringLiteral("工具なし")
+                : QStringLiteral("T") + QString::fromStdString(m_reading.tools[tool]);
+        auto* item = new QListWidgetItem(
+            QIcon(Swatch(HoleCheckView::ToolColour(tool))),
+            QStringLiteral("%1　%2　穴 %3").arg(name, cycles.join(u'/')).arg(use.holes));
+        if (tool == nc::kNoTool)
+            m_legend->insertItem(0, item);
+        else
+            m_legend->addItem(item);
+    }
+}
+
+void HoleCheckWindow::moveCaret(std::uint32_t line)
+{
+    TextBox& target = box();
+    const int index = static_cast<int>(line) - 1;
+    target.setCursorPosition(index, 0);
+    target.ensureLineVisible(index);
+    target.window()->activateWindow();
+    target.setFocus();
+}
+
+TextBox& HoleCheckWindow::box() const
+{
+    return *m_sources[m_boxChoice ? static_cast<std::size_t>(m_boxChoice->currentIndex()) : 0].box;
+}
+
+QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources)
+{
+    QAction* item = menu.addAction(QStringLiteral("穴位置の確認"));
+    item->setObjectName(QStringLiteral("mnuHoleCheck"));
+    item->setShortcut(QKeySequence(Qt::Key_F7));
+    QObject::connect(item, &QAction::triggered, &owner, [&owner, sources = std::move(sources)] {
+        auto* window = owner.findChild<HoleCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!window)
+            window = new HoleCheckWindow(sources, &owner);
+        window->open();
+    });
+    return *item;
+}
+
+} // namespace shared

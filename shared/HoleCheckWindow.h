@@ -1,0 +1,83 @@
+#pragma once
+
+// The check window "穴位置の確認" of both programs: it draws the holes of the program in one of
+// the window's boxes (shared::HoleCheckView) and lists what looks wrong, read by nc::ReadHoles.
+// It only reads: the box, its text and everything else in the program's window stay as they are,
+// except the caret, which a click on a warning or a hole puts on that line of the box.
+//
+// - AddHoleCheckItem puts the item "穴位置の確認" (mnuHoleCheck, F7) into a menu. It opens one
+//   HoleCheckWindow per program window; choosing it again raises the same one.
+// - The window follows its box: a change of the text is read again and drawn once the typing
+//   pauses for a moment (kFollowDelayMs), so that typing costs nothing but the restart of a timer.
+// - With more than one box to choose from (Tavrel's NC文自動作成BOX and 簡易BOX), a list at the top
+//   chooses; it starts at the last box that holds text, otherwise at the first.
+// - The title tells the counts, "穴位置の確認 — 穴 24、警告 1"; a legend gives each tool's colour,
+//   cycle and hole count.
+
+#include "nc/HoleCheck.h"
+
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QListView;
+class QListWidget;
+class QMenu;
+
+namespace shared {
+
+class HoleCheckView;
+class TextBox;
+class WarningList;
+
+struct HoleCheckSource {
+    QString caption; // the box's name for the operator, "簡易BOX"
+    TextBox* box;
+};
+
+class HoleCheckWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kFollowDelayMs = 100;
+
+    // The boxes must outlive the window; the owner (the program's window) deletes it.
+    HoleCheckWindow(std::vector<HoleCheckSource> sources, QWidget* owner);
+    ~HoleCheckWindow() override;
+
+    // Shows the window, reading its box, or raises it when it is shown already.
+    void open();
+    const nc::HoleReading& reading() const { return m_reading; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void connectEvents();
+    void boxChanged(const TextBox& box, int modification);
+    void reload();
+    void fillLegend();
+    void moveCaret(std::uint32_t line);
+    TextBox& box() const;
+
+    std::vector<HoleCheckSource> m_sources;
+    nc::HoleReading m_reading;
+    QComboBox* m_boxChoice = nullptr; // none with one box only
+    HoleCheckView* m_view = nullptr;
+    QListWidget* m_legend = nullptr;
+    QListView* m_warnings = nullptr;
+    WarningList* m_warningList = nullptr;
+    QTimer m_follow;
+    bool m_stale = true; // the box changed while the window was hidden
+};
+
+// The item "穴位置の確認" at the end of menu, opening owner's check window over sources.
+QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources);
+
+} // namespace shared
