@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <memory>
@@ -96,9 +97,8 @@ TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
     setMarginWidth(0, 0);
     setMarginWidth(1, 0);
     setMarginWidth(2, 0);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+    keepScrollBars();
     // Unwrapped, a caret near the right edge would scroll the text sideways; every line fits
     // then, so the caret never leaves the box.
     SendScintilla(SCI_SETXCARETPOLICY, 0UL, 0L);
@@ -243,12 +243,29 @@ bool TextBox::linesFit(std::string_view utf8) const
     return bound <= room || measuredFits({start, end}, bound);
 }
 
+// QScintilla sets the vertical bar to "as needed" whenever the wrapping or a bar is switched; the
+// box sets its own policies again at once.
+void TextBox::keepScrollBars()
+{
+    const QScopedValueRollback switching(m_switchingBars, true);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
 // QsciScintilla keeps the layout of every line while it wraps, some 280 bytes a line; that of
 // the lines in view is enough.
 void TextBox::setWrapping(bool wrap)
 {
-    setWrapMode(wrap ? WrapWord : WrapNone);
-    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+    const WrapMode mode = wrap ? WrapWord : WrapNone;
+    if (wrapMode() != mode) {
+        // For a moment the bar may come or go, and the box would choose again at that width.
+        const QScopedValueRollback switching(m_switchingBars, true);
+        setWrapMode(mode);
+        SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+    }
+    keepScrollBars();
 }
 
 void TextBox::chooseWrap()
@@ -308,7 +325,8 @@ void TextBox::paintEvent(QPaintEvent* event)
 void TextBox::resizeEvent(QResizeEvent* event)
 {
     QsciScintilla::resizeEvent(event);
-    chooseWrap();
+    if (!m_switchingBars)
+        chooseWrap();
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event)

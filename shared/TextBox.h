@@ -47,6 +47,7 @@ protected:
 
 private:
     void removeEditorCommands();
+    void keepScrollBars();
     void measureFont();
     bool linesFit(std::string_view utf8) const;
     void setWrapping(bool wrap);
@@ -59,6 +60,8 @@ private:
     // The positions whose lines changed since they were last looked at; -1: none.
     long m_changedFrom = -1;
     long m_changedTo = -1;
+    // While the box sets its scroll bars, a resize is not a new width to wrap at.
+    bool m_switchingBars = false;
 };
 
 } // namespace shared

@@ -44,6 +44,7 @@ private slots:
     void utf8TextComesBackExactly_data();
     void utf8TextComesBackExactly();
     void everyLineEndBreaksTheLine();
+    void onlyTheVerticalScrollBarShows_data();
     void onlyTheVerticalScrollBarShows();
     void longLinesWrapAtTheBoxWidth();
     void shortLinesDoNotWrap_data();
@@ -103,17 +104,17 @@ int TextAreaWidth(const TextBox& box)
            static_cast<int>(box.SendScintilla(TextBox::SCI_GETMARGINRIGHT));
 }
 
-// The width of a line as Scintilla draws it unwrapped, tabs and control characters included; the
-// box chooses its wrapping again when the next text is set. Painted first: a layout from while
-// the box wrapped would measure only the last piece of the line.
-int DrawnWidth(TextBox& box, const QString& line)
+// The width of a line as Scintilla draws it unwrapped, tabs and control characters included: in a
+// twin of the box too wide to wrap it, so that the box's own wrapping stays as it is.
+int DrawnWidth(const TextBox& box, const QString& line)
 {
-    box.setText(line);
-    box.SendScintilla(TextBox::SCI_SETWRAPMODE, static_cast<unsigned long>(TextBox::SC_WRAP_NONE));
-    box.viewport()->repaint();
-    const long end = box.SendScintilla(TextBox::SCI_GETLINEENDPOSITION, 0UL);
-    return static_cast<int>(box.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, end) -
-                            box.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, 0L));
+    TextBox twin;
+    twin.setBoxFont(box.font());
+    twin.resize(100'000, box.height());
+    twin.setText(line);
+    const long end = twin.SendScintilla(TextBox::SCI_GETLINEENDPOSITION, 0UL);
+    return static_cast<int>(twin.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, end) -
+                            twin.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, 0L));
 }
 
 // The fewest copies of unit in a line that reach beyond the text area.
@@ -358,10 +359,23 @@ void TextBoxTest::everyLineEndBreaksTheLine()
     QCOMPARE(m_box->lines(), 4);
 }
 
+void TextBoxTest::onlyTheVerticalScrollBarShows_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one short line") << u"X1.Y1."_qs;
+    QTest::newRow("a line wrapped many times") << QString(2000, u'X');
+    QTest::newRow("more lines than the box shows") << u"X1.\r\n"_qs.repeated(200);
+}
+
+// The vertical bar is there before any text overflows, as the operator sees the box at start.
 void TextBoxTest::onlyTheVerticalScrollBarShows()
 {
-    m_box->setText(QString(2000, u'X'));
+    QFETCH(QString, text);
+    m_box->setText(text);
     QTest::qWait(50);
+    QCOMPARE(m_box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(m_box->verticalScrollBar()->isVisible());
     QVERIFY(!m_box->horizontalScrollBar()->isVisible());
 }
