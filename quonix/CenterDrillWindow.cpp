@@ -18,6 +18,10 @@ using namespace shared::design;
 using shared::kFormFont;
 using shared::kStandard;
 
+// The position lists that Quonix offers to open.
+const QString kOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
+
 const shared::FormDesign& Design()
 {
     // Name, kind, caption or initial text, left/top/width/height in twips, back colour, text
@@ -79,7 +83,7 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
 void CenterDrillWindow::connectEvents()
 {
     onClick("Command6", [this] { command6Click(); });
-    openOnClick("Command15", m_text6, shared::kQuonixOpenFilter);
+    openOnClick("Command15", m_text6, kOpenFilter);
     saveOnClick("Command1", m_text1);
     clearOnClick("Command11", m_text6);
     clearOnClick("Command12", m_text1);

@@ -261,10 +261,10 @@ void Form::createMenu()
     about->setObjectName(QStringLiteral("mnuAbout"));
 
     connect(howTo, &QAction::triggered, this,
-            [this, howTo] { m_messageBoxes->show(m_design.howTo, 0, howTo->text()); });
+            [this, howTo] { m_messageBoxes->show(m_design.howTo, kMessageOk, howTo->text()); });
     connect(about, &QAction::triggered, this, [this, about] {
-        m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QStringLiteral(NC_VERSION), 0,
-                             about->text());
+        m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QStringLiteral(NC_VERSION),
+                             kMessageOk, about->text());
     });
 }
 

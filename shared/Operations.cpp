@@ -9,7 +9,8 @@ namespace shared {
 
 namespace {
 
-constexpr int kStopStyle = 16;
+// Both programs save the same kinds of program file.
+const QString kSaveFilter = QStringLiteral("テキストファイル(*.txt)|*.txt|*.dnc|*.dnc|*.nc|*.nc");
 
 // The hourglass, restored on every way out of the scope.
 class WaitCursor {
@@ -22,7 +23,7 @@ public:
 
 } // namespace
 
-void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
+void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& positionBox,
                         const QString& openFilter)
 {
     dialog.setFilter(openFilter);
@@ -34,10 +35,10 @@ void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
         const WaitCursor wait;
         text = ReadCoordinateFile(path);
         if (text)
-            text6.setText(*text);
+            positionBox.setText(*text);
     }
     if (!text)
-        boxes.show(text.error().message, kStopStyle);
+        boxes.show(text.error().message, kMessageStop);
 }
 
 void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text)
@@ -48,7 +49,7 @@ void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& tex
     if (path.isEmpty())
         return;
     if (const std::expected<void, FileError> saved = WriteProgramFile(path, text); !saved)
-        boxes.show(saved.error().message, kStopStyle);
+        boxes.show(saved.error().message, kMessageStop);
 }
 
 } // namespace shared

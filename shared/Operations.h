@@ -9,16 +9,10 @@ namespace shared {
 
 class TextBox;
 
-inline const QString kSaveFilter =
-    QStringLiteral("テキストファイル(*.txt)|*.txt|*.dnc|*.dnc|*.nc|*.nc");
-inline const QString kTavrelOpenFilter =
-    QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
-inline const QString kQuonixOpenFilter =
-    QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
-
-// Asks for a file and replaces the text of text6 with its lines, under the hourglass. A file that
-// cannot be read gets a message box and text6 keeps its text.
-void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
+// Offers the files of openFilter (each window has its own), and replaces the text of the position
+// box with the lines of the chosen one, under the hourglass. A file that cannot be read gets a
+// message box and the position box keeps its text.
+void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& positionBox,
                         const QString& openFilter);
 
 // Asks for a file name and writes text followed by CR LF to it. A failure gets a message box and

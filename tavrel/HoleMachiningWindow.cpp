@@ -17,6 +17,10 @@ using namespace shared::design;
 using shared::kFormFont;
 using shared::kStandard;
 
+// The position lists that Tavrel offers to open.
+const QString kOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
+
 constexpr shared::DesignFont kBold9{9, true};
 constexpr shared::DesignFont k9{9.75, false};
 
@@ -134,7 +138,7 @@ void HoleMachiningWindow::connectEvents()
 {
     onClick("Command6", [this] { command6Click(); });
     onClick("Command3", [this] { linkProgram(); });
-    openOnClick("Command15", m_text6, shared::kTavrelOpenFilter);
+    openOnClick("Command15", m_text6, kOpenFilter);
     saveOnClick("Command1", m_text29);
     clearOnClick("Command11", m_text6);
     clearOnClick("Command12", m_text29);
@@ -180,7 +184,7 @@ void HoleMachiningWindow::command6Click()
     if (!program) {
         switch (program.error()) {
         case nc::HoleRefusal::DepthNotNumeric:
-            messageBoxes().show(QStringLiteral("深さを入力して下さい"), 16,
+            messageBoxes().show(QStringLiteral("深さを入力して下さい"), shared::kMessageStop,
                                 QStringLiteral("穴加工"));
             break;
         }
@@ -193,7 +197,8 @@ void HoleMachiningWindow::command6Click()
 // Text1 holds is appended, edits included, and Text1 keeps it, so it can be linked again.
 void HoleMachiningWindow::linkProgram()
 {
-    messageBoxes().show(QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます"), 0);
+    messageBoxes().show(QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます"),
+                        shared::kMessageOk);
     m_text29.appendUtf8Text(m_text1.utf8Text());
 }
 

@@ -50,11 +50,11 @@ class ScriptedMessageBoxes : public MessageBoxes {
 public:
     struct Shown {
         QString text;
-        int style;
+        MessageStyle style;
         QString title;
     };
 
-    void show(const QString& text, int style, const QString& title = {}) override;
+    void show(const QString& text, MessageStyle style, const QString& title = {}) override;
 
     QList<Shown> shown() const { return m_shown; }
     std::function<void(const Shown&)> whileShown;
