@@ -159,14 +159,6 @@ QWidget* CreateControl(const ControlDesign& design, QWidget* client)
 
 } // namespace
 
-ControlDesign::ControlDesign(QString name, ControlKind kind, QString caption, TwipsRect place,
-                             DesignColour back, DesignColour fore, DesignFont font,
-                             QStringList items, QString label)
-    : name(std::move(name)), kind(kind), caption(std::move(caption)), place(place), back(back),
-      fore(fore), font(font), items(std::move(items)), label(std::move(label))
-{
-}
-
 int TwipsToPixels(int twips)
 {
     return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;

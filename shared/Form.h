@@ -77,21 +77,18 @@ struct TwipsRect {
     int height = 0;
 };
 
-// One row of a window's control table; the trailing columns may be left out.
+// One row of a window's control table. Rows name their fields (.back = …, .fore = …), so that two
+// colours cannot change places unnoticed; a field left out is the standard one, or none.
 struct ControlDesign {
-    ControlDesign(QString name, ControlKind kind, QString caption, TwipsRect place,
-                  DesignColour back = kStandard, DesignColour fore = kStandard,
-                  DesignFont font = kFormFont, QStringList items = {}, QString label = {});
-
-    QString name; // object name, the control's name in the design
-    ControlKind kind;
-    QString caption; // caption, or the initial text of a text box or combo box field
-    TwipsRect place;
-    DesignColour back;
-    DesignColour fore;
-    DesignFont font;
-    QStringList items; // combo box list
-    QString label;     // object name of the label that names the control, for screen readers
+    QString name = {}; // object name, the control's name in the design
+    ControlKind kind = ControlKind::Label;
+    QString caption = {}; // caption, or the initial text of a text box or combo box field
+    TwipsRect place = {};
+    DesignColour back = kStandard;
+    DesignColour fore = kStandard;
+    DesignFont font = kFormFont;
+    QStringList items = {}; // combo box list
+    QString label = {};     // object name of the label that names the control, for screen readers
 };
 
 struct FormDesign {
