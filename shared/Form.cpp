@@ -190,7 +190,6 @@ Form::Form(const FormDesign& design, std::unique_ptr<FileDialog> fileDialog,
     if (!m_messageBoxes)
         m_messageBoxes = std::make_unique<QtMessageBoxes>(this);
 
-    InstallFontSubstitutes();
     setWindowTitle(design.title);
     setWindowIcon(ProgramIcon());
     setFont(DesignedFont(kFormFont));

@@ -12,8 +12,9 @@
 //   connects the events it handles.
 //
 // Places and sizes are in twips (1/1440 inch): 15 twips are one device-independent pixel, so Qt's
-// high-DPI scaling serves displays of other densities. Every font is "ＭＳ Ｐゴシック", which
-// InstallFontSubstitutes (shared/App.h) maps to the Japanese fonts installed on Linux.
+// high-DPI scaling serves displays of other densities; TwipsToPixels rounds to the nearest pixel.
+// Every font is "ＭＳ Ｐゴシック", which the program's start (shared::SetUpApplication) maps to the
+// Japanese fonts installed on Linux.
 
 #include "shared/Modal.h"
 

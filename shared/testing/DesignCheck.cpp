@@ -21,8 +21,6 @@ namespace shared::testing {
 
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
-
 void CheckColours(QWidget& widget, const DesignRow& row)
 {
     const QImage picture = widget.grab().toImage();
@@ -66,8 +64,7 @@ void CheckControl(const Form& window, const DesignRow& row)
 
     QCOMPARE(widget.metaObject()->className(), row.className);
     QCOMPARE(widget.parentWidget(), window.centralWidget());
-    QCOMPARE(widget.geometry(), QRect(row.left / kTwipsPerPixel, row.top / kTwipsPerPixel,
-                                      row.width / kTwipsPerPixel, row.height / kTwipsPerPixel));
+    QCOMPARE(widget.geometry(), TwipsToPixels(TwipsRect{row.left, row.top, row.width, row.height}));
 
     const QFont font = widget.font();
     QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
