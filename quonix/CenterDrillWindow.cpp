@@ -1,6 +1,5 @@
 #include "quonix/CenterDrillWindow.h"
 
-#include "shared/Operations.h"
 #include "shared/TextBox.h"
 
 #include "nc/Programs.h"
@@ -8,7 +7,6 @@
 #include <QComboBox>
 
 #include <string>
-#include <string_view>
 
 namespace quonix {
 
@@ -73,11 +71,6 @@ const shared::FormDesign& Design()
     return design;
 }
 
-std::string_view View(const QByteArray& utf8)
-{
-    return {utf8.constData(), static_cast<std::size_t>(utf8.size())};
-}
-
 } // namespace
 
 CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDialog,
@@ -99,19 +92,21 @@ void CenterDrillWindow::connectEvents()
     clearOnClick("Command12", m_text1);
 }
 
-// Start-up clearing, once, before the window is first shown.
+// The window's Load, once, before it is first shown: Text6, then Text1, emptied. The design
+// already creates them empty; the clearing stays as the window's own start, so that an initial
+// text given to a row of the design can never be what the operator finds at start.
 void CenterDrillWindow::formLoad()
 {
     m_text6.setText({});
     m_text1.setText({});
 }
 
+// The positions go to the generator as the box holds them, in UTF-8, and the program comes back
+// into Text1 the same way, as in Tavrel.
 void CenterDrillWindow::command6Click()
 {
-    const QByteArray positions = m_text6.text().toUtf8();
-    const QByteArray tool = m_combo2.currentText().toUtf8();
-    const std::string program = nc::BuildCenterDrillProgram(View(tool), View(positions));
-    m_text1.setText(QString::fromUtf8(program.data(), static_cast<qsizetype>(program.size())));
+    const std::string tool = m_combo2.currentText().toStdString();
+    m_text1.setUtf8Text(nc::BuildCenterDrillProgram(tool, m_text6.utf8Text()));
 }
 
 } // namespace quonix

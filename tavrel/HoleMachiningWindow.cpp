@@ -1,6 +1,5 @@
 #include "tavrel/HoleMachiningWindow.h"
 
-#include "shared/Operations.h"
 #include "shared/TextBox.h"
 
 #include <QCheckBox>
@@ -178,7 +177,9 @@ void HoleMachiningWindow::connectEvents()
     clearOnClick("Command12", m_text29);
 }
 
-// Start-up clearing, once, before the window is first shown.
+// The window's Load, once, before it is first shown: Text6, Text1, then Text29, emptied. The
+// design already creates them empty; the clearing stays as the window's own start, so that an
+// initial text given to a row of the design can never be what the operator finds at start.
 void HoleMachiningWindow::formLoad()
 {
     m_text6.setText({});
