@@ -17,8 +17,8 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
-#include <numeric>
 #include <memory>
+#include <numeric>
 
 namespace shared {
 
@@ -264,9 +264,8 @@ TextBox::Span TextBox::wholeLines(Span span) const
 // of the first to the end of the last. Nothing when every line fits.
 std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
 {
-    const auto* const begin = reinterpret_cast<const char*>(
-        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(lines.from),
-                      lines.to - lines.from));
+    const auto* const begin = reinterpret_cast<const char*>(SendScintilla(
+        SCI_GETRANGEPOINTER, static_cast<unsigned long>(lines.from), lines.to - lines.from));
     const char* const end = begin + (lines.to - lines.from);
     const float room = wrapRoom();
     int measured = 0;
@@ -291,9 +290,10 @@ std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
         if (p != first && !IsLineEnd(p[-1]))
             continue;
         const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
-        const auto lineBound = std::accumulate(line.begin(), line.end(), 0.0F, [&](float sum, char c) {
-            return sum + m_byteWidths[static_cast<unsigned char>(c)];
-        });
+        const auto lineBound =
+            std::accumulate(line.begin(), line.end(), 0.0F, [&](float sum, char c) {
+                return sum + m_byteWidths[static_cast<unsigned char>(c)];
+            });
         if (p == first || !lineFits(line, lineBound, room, measured))
             return Span{lines.from + (first - begin), lines.from + (lineEnd - begin)};
         lineEnd = p - 1;

@@ -65,8 +65,8 @@ void FormTest::controlBetweenPixelsIsCheckedWhereItLies()
     const Form window(design);
 
     QCOMPARE(window.control<QLabel>(QStringLiteral("Label1")).geometry(), QRect(7, 3, 67, 20));
-    testing::CheckControl(window, {"Label1", "QLabel", 100, 52, 1000, 293,
-                                   testing::kStandardColour, testing::kStandardColour, 9, false});
+    testing::CheckControl(window, {"Label1", "QLabel", 100, 52, 1000, 293, testing::kStandardColour,
+                                   testing::kStandardColour, 9, false});
 }
 
 QTEST_MAIN(FormTest)

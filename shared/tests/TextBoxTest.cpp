@@ -583,8 +583,10 @@ void TextBoxTest::wrapFollowsEditsAtTheNextPaint_data()
     QTest::addColumn<int>("edits");
     QTest::addColumn<bool>("wraps");
 
-    QTest::newRow("long line replaced by two short ones") << int(LongLineReplacedByShortOnes) << false;
-    QTest::newRow("line break typed into the long line") << int(LineBreakTypedIntoTheLongLine) << false;
+    QTest::newRow("long line replaced by two short ones")
+        << int(LongLineReplacedByShortOnes) << false;
+    QTest::newRow("line break typed into the long line")
+        << int(LineBreakTypedIntoTheLongLine) << false;
     QTest::newRow("insert before the changes, delete across them: shortened")
         << int(ShortenedAfterAnInsertBefore) << false;
     QTest::newRow("insert before the changes, delete across them: joined")
@@ -631,9 +633,7 @@ void TextBoxTest::wrapFollowsEditsAtTheNextPaint()
         break;
     case JoinedAfterAnInsertBefore:
         text = u"X1.\r\n"_qs + half + u"\r\n"_qs + half;
-        script = {{5 + size(half), u"Y"_qs},
-                  {0, u"X0.\r\n"_qs},
-                  {10 + size(half), {}, 3}};
+        script = {{5 + size(half), u"Y"_qs}, {0, u"X0.\r\n"_qs}, {10 + size(half), {}, 3}};
         expected = u"X0.\r\nX1.\r\n"_qs + longLine;
         break;
     case OneOfTwoLongLinesDeleted:
