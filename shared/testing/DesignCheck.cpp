@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace shared::testing {
@@ -74,6 +75,11 @@ void CheckControl(const Form& window, const DesignRow& row)
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
 
     CheckColours(widget, row);
+    if (auto* box = qobject_cast<TextBox*>(&widget)) {
+        // From the start, before any text overflows: the vertical bar, and never the horizontal.
+        QVERIFY(box->verticalScrollBar()->isVisibleTo(box));
+        QVERIFY(!box->horizontalScrollBar()->isVisibleTo(box));
+    }
 }
 
 void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixels,
