@@ -264,8 +264,14 @@ TextBox::Span TextBox::wholeLines(Span span) const
 // of the first to the end of the last. Nothing when every line fits.
 std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
 {
-    const auto* const begin = reinterpret_cast<const char*>(SendScintilla(
-        SCI_GETRANGEPOINTER, static_cast<unsigned long>(lines.from), lines.to - lines.from));
+    // A range up to the end moves Scintilla's gap there, where text is most often typed; any other
+    // moves it to the range's start.
+    const auto* const begin =
+        lines.to == SendScintilla(SCI_GETTEXTLENGTH)
+            ? static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) + lines.from
+            : reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER,
+                                                          static_cast<unsigned long>(lines.from),
+                                                          lines.to - lines.from));
     const char* const end = begin + (lines.to - lines.from);
     const float room = wrapRoom();
     int measured = 0;
