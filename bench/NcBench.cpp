@@ -565,7 +565,6 @@ void MeasureLoadBytes(const char* op, const QString& unit, qint64 size, bool one
         if (file.size() != size)
             Fail(QStringLiteral("cannot write %1").arg(path));
     }
-    shared::testing::ScriptedFileDialog dialog;
     shared::testing::ScriptedMessageBoxes boxes;
     shared::TextBox box;
     box.resize(300, 400);
@@ -575,13 +574,12 @@ void MeasureLoadBytes(const char* op, const QString& unit, qint64 size, bool one
         Fail(QStringLiteral("the box was not shown"));
     Paint(box);
 
-    dialog.answer(path);
     if (oneLine)
         boxes.answer(true);
     const long base = StatusMegabytes("VmRSS");
     ResetPeakRss();
     const Timing timing = Measure(1, Nothing, [&] {
-        shared::LoadCoordinateList(dialog, boxes, box, shared::kTavrelOpenFilter);
+        shared::LoadCoordinateFile(boxes, box, path);
         Paint(box);
     });
     const long peak = StatusMegabytes("VmHWM");

@@ -10,42 +10,55 @@
 
 #include <new>
 #include <string>
-#include <string_view>
 
 namespace quonix {
 
 namespace {
 
 using namespace shared::design;
-using shared::kFormFont;
-using shared::kStandard;
+
+// The position lists that Quonix offers to open.
+const QString kOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
 
 const shared::FormDesign& Design()
 {
-    // Name, kind, caption or initial text, left/top/width/height in twips, back colour, text
-    // colour, font, list, naming label.
+    // One row a control, in the order of the design; places and sizes (left, top, width, height)
+    // in twips. Colours, font, list and naming label left out are the standard ones or none.
     // clang-format off
     static const shared::FormDesign design{
         .title = "Quonix",
         .clientTwips = {8235, 4830},
         .clientPlaceTwips = {720, 1185},
         .controls = {
-            {"Command1", Button, "保存", {5160, 3600, 855, 375}, 0xFFFF00},
+            {.name = "Command1", .kind = Button, .caption = "保存", .place = {5160, 3600, 855, 375},
+             .back = 0xFFFF00},
             // Beyond the right edge of the client area
-            {"Text12", Text, "", {11880, 7200, 150, 270}},
-            {"Text11", Text, "", {11880, 7440, 150, 270}},
-            {"Command15", Button, "開く", {1320, 3240, 735, 375}, 0xFFFF00},
-            {"Command12", Button, "クリア－", {6240, 3600, 855, 375}, 0xFF80FF},
-            {"Command11", Button, "クリア－", {2160, 3240, 855, 375}, 0xFF80FF},
-            {"Combo2", Combo, "1", {1920, 3960, 855, 300}, 0x004040, 0xFFFFFF, kFormFont,
-             {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}, "Label16"},
-            {"Command6", Button, "NC文", {3240, 3960, 1695, 615}, 0x00C0C0},
-            {"Text1", MultiLine, "", {3960, 480, 3975, 3015}, 0x004040, 0xFFFFFF, k11, {}, "Label35"},
-            {"Text6", MultiLine, "", {240, 480, 3495, 2655}, 0x804040, 0xFFFFFF, k12, {}, "Label7"},
-            {"Label35", Label, "NC文自動作成BOX", {4680, 120, 2895, 375}, kStandard, kStandard, kBold12},
-            {"Label24", Label, "（例　X50.Y-30.）", {0, 3360, 1335, 255}},
-            {"Label7", Label, "X,Y座標入力BOX", {840, 120, 2535, 375}, kStandard, 0x0000FF, kBold12},
-            {"Label16", Label, "工具No.", {1080, 3960, 975, 375}, kStandard, kStandard, k11},
+            {.name = "Text12", .kind = Text, .place = {11880, 7200, 150, 270}},
+            {.name = "Text11", .kind = Text, .place = {11880, 7440, 150, 270}},
+            {.name = "Command15", .kind = Button, .caption = "開く", .place = {1320, 3240, 735, 375},
+             .back = 0xFFFF00},
+            {.name = "Command12", .kind = Button, .caption = "クリア－", .place = {6240, 3600, 855, 375},
+             .back = 0xFF80FF},
+            {.name = "Command11", .kind = Button, .caption = "クリア－", .place = {2160, 3240, 855, 375},
+             .back = 0xFF80FF},
+            {.name = "Combo2", .kind = Combo, .caption = "1", .place = {1920, 3960, 855, 300},
+             .back = 0x004040, .fore = 0xFFFFFF,
+             .items = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"},
+             .label = "Label16"},
+            {.name = "Command6", .kind = Button, .caption = "NC文", .place = {3240, 3960, 1695, 615},
+             .back = 0x00C0C0},
+            {.name = "Text1", .kind = MultiLine, .place = {3960, 480, 3975, 3015}, .back = 0x004040,
+             .fore = 0xFFFFFF, .font = k11, .label = "Label35"},
+            {.name = "Text6", .kind = MultiLine, .place = {240, 480, 3495, 2655}, .back = 0x804040,
+             .fore = 0xFFFFFF, .font = k12, .label = "Label7"},
+            {.name = "Label35", .kind = Label, .caption = "NC文自動作成BOX", .place = {4680, 120, 2895, 375},
+             .font = kBold12},
+            {.name = "Label24", .kind = Label, .caption = "（例　X50.Y-30.）", .place = {0, 3360, 1335, 255}},
+            {.name = "Label7", .kind = Label, .caption = "X,Y座標入力BOX", .place = {840, 120, 2535, 375},
+             .fore = 0x0000FF, .font = kBold12},
+            {.name = "Label16", .kind = Label, .caption = "工具No.", .place = {1080, 3960, 975, 375},
+             .font = k11},
         },
         .tabOrder = {"Text6", "Combo2", "Text1", "Command6", "Command11", "Command12", "Command15",
                      "Text11", "Text12", "Command1"},
@@ -59,11 +72,6 @@ const shared::FormDesign& Design()
     };
     // clang-format on
     return design;
-}
-
-std::string_view View(const QByteArray& utf8)
-{
-    return {utf8.constData(), static_cast<std::size_t>(utf8.size())};
 }
 
 } // namespace
@@ -81,15 +89,8 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
 
 void CenterDrillWindow::connectEvents()
 {
-    // Out of memory, the operator is told and the boxes keep their text.
-    onClick("Command6", [this] {
-        try {
-            command6Click();
-        } catch (const std::bad_alloc&) {
-            messageBoxes().show(shared::kGenerateOutOfMemory, 16);
-        }
-    });
-    openOnClick("Command15", m_text6, shared::kQuonixOpenFilter);
+    onClick("Command6", [this] { command6Click(); }, shared::kGenerateOutOfMemory);
+    openOnClick("Command15", m_text6, kOpenFilter);
     saveOnClick("Command1", m_text1);
     clearOnClick("Command11", m_text6);
     clearOnClick("Command12", m_text1);
@@ -101,19 +102,21 @@ void CenterDrillWindow::createViewMenu()
     shared::AddHoleCheckItem(viewMenu(), *this, {{QStringLiteral("NC文自動作成BOX"), &m_text1}});
 }
 
-// Start-up clearing, once, before the window is first shown.
+// The window's Load, once, before it is first shown: Text6, then Text1, emptied. The design
+// already creates them empty; the clearing stays as the window's own start, so that an initial
+// text given to a row of the design can never be what the operator finds at start.
 void CenterDrillWindow::formLoad()
 {
     m_text6.setText({});
     m_text1.setText({});
 }
 
+// The positions go to the generator as the box holds them, in UTF-8, and the program comes back
+// into Text1 the same way, as in Tavrel.
 void CenterDrillWindow::command6Click()
 {
-    const QByteArray positions = m_text6.text().toUtf8();
-    const QByteArray tool = m_combo2.currentText().toUtf8();
-    const std::string program = nc::BuildCenterDrillProgram(View(tool), View(positions));
-    m_text1.setText(QString::fromUtf8(program.data(), static_cast<qsizetype>(program.size())));
+    const std::string tool = m_combo2.currentText().toStdString();
+    m_text1.setUtf8Text(nc::BuildCenterDrillProgram(tool, m_text6.utf8Text()));
 }
 
 } // namespace quonix

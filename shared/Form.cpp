@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <new>
 
 namespace shared {
 
@@ -160,14 +161,6 @@ QWidget* CreateControl(const ControlDesign& design, QWidget* client)
 
 } // namespace
 
-ControlDesign::ControlDesign(QString name, ControlKind kind, QString caption, TwipsRect place,
-                             DesignColour back, DesignColour fore, DesignFont font,
-                             QStringList items, QString label)
-    : name(std::move(name)), kind(kind), caption(std::move(caption)), place(place), back(back),
-      fore(fore), font(font), items(std::move(items)), label(std::move(label))
-{
-}
-
 int TwipsToPixels(int twips)
 {
     return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
@@ -199,7 +192,6 @@ Form::Form(const FormDesign& design, std::unique_ptr<FileDialog> fileDialog,
     if (!m_messageBoxes)
         m_messageBoxes = std::make_unique<QtMessageBoxes>(this);
 
-    InstallFontSubstitutes();
     setWindowTitle(design.title);
     setWindowIcon(ProgramIcon());
     setFont(DesignedFont(kFormFont));
@@ -263,10 +255,10 @@ void Form::createMenu()
     about->setObjectName(QStringLiteral("mnuAbout"));
 
     connect(howTo, &QAction::triggered, this,
-            [this, howTo] { m_messageBoxes->show(m_design.howTo, 0, howTo->text()); });
+            [this, howTo] { m_messageBoxes->show(m_design.howTo, kMessageOk, howTo->text()); });
     connect(about, &QAction::triggered, this, [this, about] {
-        m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QLatin1String(kVersion), 0,
-                             about->text());
+        m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QLatin1String(kVersion),
+                             kMessageOk, about->text());
     });
 }
 
@@ -294,9 +286,21 @@ void Form::placeWindow()
     setGeometry(QRect(client - QPoint(0, menuHeight), size + QSize(0, menuHeight)));
 }
 
-void Form::onClick(const QString& button, std::function<void()> handler)
+void Form::onClick(const QString& button, std::function<void()> handler,
+                   const QString& outOfMemory)
 {
-    connect(&control<QPushButton>(button), &QPushButton::clicked, this, std::move(handler));
+    if (outOfMemory.isEmpty()) {
+        connect(&control<QPushButton>(button), &QPushButton::clicked, this, std::move(handler));
+        return;
+    }
+    connect(&control<QPushButton>(button), &QPushButton::clicked, this,
+            [this, handler = std::move(handler), outOfMemory] {
+                try {
+                    handler();
+                } catch (const std::bad_alloc&) {
+                    m_messageBoxes->show(outOfMemory, kMessageStop);
+                }
+            });
 }
 
 void Form::openOnClick(const QString& button, TextBox& box, const QString& openFilter)
@@ -316,7 +320,10 @@ void Form::openFile(const QString& path)
 
 void Form::saveOnClick(const QString& button, const TextBox& box)
 {
-    onClick(button, [this, &box] { SaveProgramText(*m_fileDialog, *m_messageBoxes, box.text()); });
+    // The copy of a huge box may fail before the save has begun.
+    onClick(
+        button, [this, &box] { SaveProgramText(*m_fileDialog, *m_messageBoxes, box.text()); },
+        kSaveOutOfMemory);
 }
 
 void Form::clearOnClick(const QString& button, TextBox& box)

@@ -13,8 +13,9 @@
 //   handles.
 //
 // Places and sizes are in twips (1/1440 inch): 15 twips are one device-independent pixel, so Qt's
-// high-DPI scaling serves displays of other densities. Every font is "ＭＳ Ｐゴシック", which
-// InstallFontSubstitutes (shared/App.h) maps to the Japanese fonts installed on Linux.
+// high-DPI scaling serves displays of other densities; TwipsToPixels rounds to the nearest pixel.
+// Every font is "ＭＳ Ｐゴシック", which the program's start (shared::SetUpApplication) maps to the
+// Japanese fonts installed on Linux.
 
 #include "shared/Modal.h"
 
@@ -79,21 +80,18 @@ struct TwipsRect {
     int height = 0;
 };
 
-// One row of a window's control table; the trailing columns may be left out.
+// One row of a window's control table. Rows name their fields (.back = …, .fore = …), so that two
+// colours cannot change places unnoticed; a field left out is the standard one, or none.
 struct ControlDesign {
-    ControlDesign(QString name, ControlKind kind, QString caption, TwipsRect place,
-                  DesignColour back = kStandard, DesignColour fore = kStandard,
-                  DesignFont font = kFormFont, QStringList items = {}, QString label = {});
-
-    QString name; // object name, the control's name in the design
-    ControlKind kind;
-    QString caption; // caption, or the initial text of a text box or combo box field
-    TwipsRect place;
-    DesignColour back;
-    DesignColour fore;
-    DesignFont font;
-    QStringList items; // combo box list
-    QString label;     // object name of the label that names the control, for screen readers
+    QString name = {}; // object name, the control's name in the design
+    ControlKind kind = ControlKind::Label;
+    QString caption = {}; // caption, or the initial text of a text box or combo box field
+    TwipsRect place = {};
+    DesignColour back = kStandard;
+    DesignColour fore = kStandard;
+    DesignFont font = kFormFont;
+    QStringList items = {}; // combo box list
+    QString label = {};     // object name of the label that names the control, for screen readers
 };
 
 struct FormDesign {
@@ -140,8 +138,11 @@ protected:
     FileDialog& fileDialog() const { return *m_fileDialog; }
     MessageBoxes& messageBoxes() const { return *m_messageBoxes; }
 
-    // The Click event of a push button of the design.
-    void onClick(const QString& button, std::function<void()> handler);
+    // The Click event of a push button of the design. With an outOfMemory message, memory running
+    // out inside the handler ends it with that message; the handler changes no box before it has
+    // all it needs, so the boxes keep their text.
+    void onClick(const QString& button, std::function<void()> handler,
+                 const QString& outOfMemory = {});
     // The buttons of the text services both windows have: "開く" loads a position list into box
     // (shared::LoadCoordinateList), "保存" saves the text of box (shared::SaveProgramText),
     // "クリア－" empties box.

@@ -16,11 +16,19 @@ public:
     virtual QString showSave() = 0;                        // empty when cancelled
 };
 
+// A message box's buttons and icon, by the style values the programs were designed with.
+enum MessageStyle : int {
+    kMessageOk = 0,    // one OK button, no icon
+    kMessageStop = 16, // one OK button and the stop icon
+    // Yes and No, the question mark, No the default: what ask() shows.
+    kMessageQuestion = 4 + 32 + 256,
+};
+
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    // style 0: OK, no icon; 16: OK, stop icon. Empty title: the program's name.
-    virtual void show(const QString& text, int style, const QString& title = {}) = 0;
+    // An empty title: the program's name.
+    virtual void show(const QString& text, MessageStyle style, const QString& title = {}) = 0;
     // A question with the buttons Yes and No, No the default; true for Yes.
     virtual bool ask(const QString& text, const QString& title = {}) = 0;
 };

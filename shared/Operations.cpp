@@ -15,7 +15,8 @@ namespace shared {
 
 namespace {
 
-constexpr int kStopStyle = 16;
+// Both programs save the same kinds of program file.
+const QString kSaveFilter = QStringLiteral("テキストファイル(*.txt)|*.txt|*.dnc|*.dnc|*.nc|*.nc");
 
 // Scintilla lays out a whole line before it draws any of it, 0.6 to 1.5 ms for a thousand
 // characters (nc-bench --line-kb): a line of a million characters may hold the window for
@@ -49,14 +50,14 @@ QString OutOfMemory(const QString& action, const QString& path)
 
 } // namespace
 
-void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
+void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& positionBox,
                         const QString& openFilter)
 {
     dialog.setFilter(openFilter);
     const QString path = dialog.showOpen();
     if (path.isEmpty())
         return;
-    LoadCoordinateFile(boxes, text6, path);
+    LoadCoordinateFile(boxes, positionBox, path);
 }
 
 void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path)
@@ -85,7 +86,7 @@ void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path)
         failure = OutOfMemory(QStringLiteral("を読み込めませんでした"), path);
     }
     if (!failure.isEmpty())
-        boxes.show(failure, kStopStyle);
+        boxes.show(failure, kMessageStop);
 }
 
 void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text)
@@ -103,7 +104,7 @@ void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& tex
         failure = OutOfMemory(QStringLiteral("に保存できませんでした"), path);
     }
     if (!failure.isEmpty())
-        boxes.show(failure, kStopStyle);
+        boxes.show(failure, kMessageStop);
 }
 
 } // namespace shared

@@ -9,21 +9,17 @@ namespace shared {
 
 class TextBox;
 
-inline const QString kSaveFilter =
-    QStringLiteral("テキストファイル(*.txt)|*.txt|*.dnc|*.dnc|*.nc|*.nc");
-inline const QString kTavrelOpenFilter =
-    QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
-inline const QString kQuonixOpenFilter =
-    QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
-
-// The messages of "NC文" and "連結" when memory runs out before a box is changed.
+// The messages of "NC文", "連結" and "保存" when memory runs out before a box or file is changed.
 inline const QString kGenerateOutOfMemory = QStringLiteral(
     "メモリが足りないため、NC文を作れませんでした。\nボックスの内容は変わっていません。");
 inline const QString kLinkOutOfMemory = QStringLiteral(
     "メモリが足りないため、連結できませんでした。\nボックスの内容は変わっていません。");
+inline const QString kSaveOutOfMemory = QStringLiteral(
+    "メモリが足りないため、保存できませんでした。\nボックスの内容とファイルは変わっていません。");
 
-// Asks for a file and loads it into text6 as LoadCoordinateFile does.
-void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& text6,
+// Offers the files of openFilter (each window has its own) and loads the chosen one into the
+// position box as LoadCoordinateFile does.
+void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& positionBox,
                         const QString& openFilter);
 
 // Replaces the text of box with the lines of the file at path, under the hourglass. A file that

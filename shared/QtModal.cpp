@@ -83,9 +83,10 @@ QString QtFileDialog::run(bool save)
 
 QtMessageBoxes::QtMessageBoxes(QWidget* parent) : m_parent(parent) {}
 
-void QtMessageBoxes::show(const QString& text, int style, const QString& title)
+void QtMessageBoxes::show(const QString& text, MessageStyle style, const QString& title)
 {
-    const QMessageBox::Icon icon = style == 16 ? QMessageBox::Critical : QMessageBox::NoIcon;
+    const QMessageBox::Icon icon =
+        style == kMessageStop ? QMessageBox::Critical : QMessageBox::NoIcon;
     QMessageBox box(icon, title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, text,
                     QMessageBox::Ok, m_parent);
     // File names may hold '<' or '&'.

@@ -38,7 +38,7 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     explicit QtMessageBoxes(QWidget* parent);
 
-    void show(const QString& text, int style, const QString& title = {}) override;
+    void show(const QString& text, MessageStyle style, const QString& title = {}) override;
     bool ask(const QString& text, const QString& title = {}) override;
 
 private:

@@ -14,10 +14,12 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <numeric>
 
 namespace shared {
 
@@ -31,6 +33,25 @@ bool IsControl(char c)
     const auto byte = static_cast<unsigned char>(c);
     return byte < 0x20 || byte == 0x7F;
 }
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Scintilla's measure of a lone character leaves out kerning against its neighbours.
+constexpr float kKerningAllowance = 1;
+// Scintilla breaks a line a pixel or two before the text area's edge.
+constexpr int kSparePixels = 2;
+// A character beyond ASCII may come from a fallback font up to this much wider than the widest
+// of the box's font; a control character, drawn as its name in a box, this much wider again.
+constexpr float kFallbackFactor = 2;
+constexpr float kControlFactor = 2;
+// A line whose bound is above this many times the room surely reaches the edge; below, it may
+// still fit, and is measured.
+constexpr float kMeasuredBoundFactor = 2;
+// Measuring takes some microseconds a line; past this many lines in one look the box just wraps.
+constexpr int kMeasuredLinesAtMost = 300;
 
 QString UpperCaseTypedText(const QString& typed)
 {
@@ -100,9 +121,8 @@ TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
     setMarginWidth(0, 0);
     setMarginWidth(1, 0);
     setMarginWidth(2, 0);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SendScintilla(SCI_SETHSCROLLBAR, 0UL);
+    keepScrollBars();
     // Unwrapped, a caret near the right edge would scroll the text sideways; every line fits
     // then, so the caret never leaves the box.
     SendScintilla(SCI_SETXCARETPOLICY, 0UL, 0L);
@@ -154,7 +174,7 @@ void TextBox::setText(const QString& text)
 void TextBox::setUtf8Text(std::string_view utf8)
 {
     // Unwrapped while the text goes in; appendUtf8Text then looks at its lines.
-    setWrapping(false);
+    setWrapping(std::nullopt);
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
     appendUtf8Text(utf8);
@@ -176,7 +196,7 @@ void TextBox::takeText(OffscreenText& text)
     const long codePage = SendScintilla(SCI_GETCODEPAGE);
     const long eolMode = SendScintilla(SCI_GETEOLMODE);
     const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
-    setWrapping(false);
+    setWrapping(std::nullopt);
     void* document = text.release();
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
@@ -257,114 +277,186 @@ void TextBox::setBoxFont(const QFont& font)
     chooseWrap();
 }
 
-// Scintilla's own measure of each character and a pixel for kerning. A character beyond ASCII
-// counts as twice the widest of the font, as it may come from a wider fallback font; a control
-// character, drawn as its name in a box, as twice that; a tab as a whole tab stop.
+// Scintilla's own measure of each character and an allowance for kerning. A character beyond
+// ASCII may come from a wider fallback font; a control character is drawn as its name in a box; a
+// tab takes a whole tab stop.
 void TextBox::measureFont()
 {
     const auto width = [this](const char* text) {
         return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text));
     };
-    const float wide = 2 * std::max({width("W"), width("Ｗ"), width("漢"),
-                                     static_cast<float>(SendScintilla(SCI_TEXTHEIGHT, 0UL))});
+    const float wide =
+        kFallbackFactor * std::max({width("W"), width("Ｗ"), width("漢"),
+                                    static_cast<float>(SendScintilla(SCI_TEXTHEIGHT, 0UL))});
     for (int byte = 0; byte < 256; ++byte) {
         const char text[] = {static_cast<char>(byte), '\0'};
         if (byte >= 0x20 && byte < 0x7F)
-            m_byteWidths[byte] = width(text) + 1;
+            m_byteWidths[byte] = width(text) + kKerningAllowance;
         else if (byte >= 0x80 && byte < 0xC0) // a UTF-8 continuation, counted with its lead
             m_byteWidths[byte] = 0;
         else if (byte >= 0xC0)
             m_byteWidths[byte] = wide;
         else
-            m_byteWidths[byte] = 2 * wide;
+            m_byteWidths[byte] = kControlFactor * wide;
     }
-    m_byteWidths['\t'] = static_cast<float>(tabWidth()) * width(" ") + 1;
+    m_byteWidths['\t'] = static_cast<float>(tabWidth()) * width(" ") + kKerningAllowance;
 }
 
-// Whether every line, ended by CR or LF, is narrower than the text area, where Scintilla wraps,
-// with two pixels to spare. The bound settles nearly every line; a line just above it is measured
-// as Scintilla measures it, up to a few hundred such lines.
-bool TextBox::linesFit(std::string_view utf8) const
+// Where Scintilla wraps, less the pixels kept to spare.
+float TextBox::wrapRoom() const
 {
-    const auto room = static_cast<float>(viewport()->width() - SendScintilla(SCI_GETMARGINLEFT) -
-                                         SendScintilla(SCI_GETMARGINRIGHT) - 2);
+    return static_cast<float>(viewport()->width() - SendScintilla(SCI_GETMARGINLEFT) -
+                              SendScintilla(SCI_GETMARGINRIGHT) - kSparePixels);
+}
+
+// Whether a line, without its end, whose bytes add up to bound is narrower than room. The bound
+// settles nearly every line; a line just above it is measured as Scintilla measures it, up to
+// kMeasuredLinesAtMost such lines in one look.
+bool TextBox::lineFits(std::string_view line, float bound, float room, int& measured) const
+{
+    if (bound <= room)
+        return true;
+    if (bound > kMeasuredBoundFactor * room || ++measured > kMeasuredLinesAtMost ||
+        std::any_of(line.begin(), line.end(), IsControl))
+        return false;
+    const std::string text(line);
+    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text.c_str())) <= room;
+}
+
+TextBox::Span TextBox::wholeLines(Span span) const
+{
+    return {SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, span.from)),
+            SendScintilla(SCI_GETLINEENDPOSITION, SendScintilla(SCI_LINEFROMPOSITION, span.to))};
+}
+
+// Of the whole lines in lines, ended by CR or LF, those that may reach the edge: from the start
+// of the first to the end of the last. Nothing when every line fits.
+std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
+{
+    // A range up to the end moves Scintilla's gap there, where text is most often typed; any other
+    // moves it to the range's start.
+    const auto* const begin =
+        lines.to == SendScintilla(SCI_GETTEXTLENGTH)
+            ? static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) + lines.from
+            : reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER,
+                                                          static_cast<unsigned long>(lines.from),
+                                                          lines.to - lines.from));
+    const char* const end = begin + (lines.to - lines.from);
+    const float room = wrapRoom();
     int measured = 0;
-    const auto measuredFits = [&](std::string_view line, float bound) {
-        if (bound > 2 * room || ++measured > 300 ||
-            std::any_of(line.begin(), line.end(), IsControl))
-            return false;
-        const std::string text(line);
-        return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text.c_str())) <= room;
-    };
-    const char* const end = utf8.data() + utf8.size();
-    const char* start = utf8.data();
+
+    const char* first = begin;
     float bound = 0;
-    for (const char* p = start; p != end; ++p) {
-        if (*p != '\r' && *p != '\n') {
+    for (const char* p = begin;; ++p) {
+        if (p != end && !IsLineEnd(*p)) {
             bound += m_byteWidths[static_cast<unsigned char>(*p)];
             continue;
         }
-        if (bound > room && !measuredFits({start, p}, bound))
-            return false;
-        start = p + 1;
+        if (!lineFits({first, p}, bound, room, measured))
+            break;
+        if (p == end)
+            return std::nullopt;
+        first = p + 1;
         bound = 0;
     }
-    return bound <= room || measuredFits({start, end}, bound);
+    // Back from the end to the last line over; the first line over ends the search at the latest.
+    const char* lineEnd = end;
+    for (const char* p = end;; --p) {
+        if (p != first && !IsLineEnd(p[-1]))
+            continue;
+        const std::string_view line(p, static_cast<std::size_t>(lineEnd - p));
+        const auto lineBound =
+            std::accumulate(line.begin(), line.end(), 0.0F, [&](float sum, char c) {
+                return sum + m_byteWidths[static_cast<unsigned char>(c)];
+            });
+        if (p == first || !lineFits(line, lineBound, room, measured))
+            return Span{lines.from + (first - begin), lines.from + (lineEnd - begin)};
+        lineEnd = p - 1;
+    }
 }
 
-// QsciScintilla keeps the layout of every line while it wraps, some 280 bytes a line; that of
-// the lines in view is enough.
-void TextBox::setWrapping(bool wrap)
+// QScintilla sets the vertical bar to "as needed" whenever the wrapping or a bar is switched; the
+// box sets its own policies again at once.
+void TextBox::keepScrollBars()
 {
-    setWrapMode(wrap ? WrapWord : WrapNone);
-    SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+    const QScopedValueRollback switching(m_switchingBars, true);
+    if (verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOn)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+// Wraps while some lines may reach the edge, and keeps where they are. QsciScintilla keeps the
+// layout of every line while it wraps, some 280 bytes a line; that of the lines in view is enough.
+void TextBox::setWrapping(std::optional<Span> over)
+{
+    m_linesOver = over.value_or(Span{});
+    const WrapMode mode = over ? WrapWord : WrapNone;
+    if (wrapMode() != mode) {
+        // For a moment the bar may come or go, and the box would choose again at that width.
+        const QScopedValueRollback switching(m_switchingBars, true);
+        setWrapMode(mode);
+        SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+    }
+    keepScrollBars();
 }
 
 void TextBox::chooseWrap()
 {
-    m_changedFrom = m_changedTo = -1;
-    const auto length = static_cast<std::size_t>(SendScintilla(SCI_GETTEXTLENGTH));
-    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    setWrapping(!linesFit({bytes, length}));
+    m_changed = {};
+    setWrapping(linesOver({0, SendScintilla(SCI_GETTEXTLENGTH)}));
 }
 
-// Widens the range of changed positions by a change that is about to happen, so that it holds
-// the changed lines in the positions after it.
+// Moves the range of changed positions and that of the lines over the edge by a change that is
+// about to happen: the first grows to hold the changed lines in the positions after it, the
+// second follows the text it holds.
 void TextBox::noteChange(long position, int type, long length)
 {
-    if (wrapMode() != WrapNone)
-        return;
     if (type & SC_MOD_BEFOREINSERT) {
-        if (m_changedFrom < 0) {
-            m_changedFrom = position;
-            m_changedTo = position;
-        } else if (m_changedTo >= position) {
-            m_changedTo += length;
+        if (m_changed.from < 0)
+            m_changed = {position, position};
+        else if (m_changed.to >= position)
+            m_changed.to += length;
+        m_changed = {std::min(m_changed.from, position), std::max(m_changed.to, position + length)};
+        if (m_linesOver.from >= 0) {
+            if (position <= m_linesOver.from)
+                m_linesOver.from += length;
+            if (position <= m_linesOver.to)
+                m_linesOver.to += length;
         }
-        m_changedFrom = std::min(m_changedFrom, position);
-        m_changedTo = std::max(m_changedTo, position + length);
     } else if (type & SC_MOD_BEFOREDELETE) {
         const auto after = [&](long p) {
             return p <= position ? p : std::max(position, p - length);
         };
-        m_changedFrom = m_changedFrom < 0 ? position : std::min(after(m_changedFrom), position);
-        m_changedTo = m_changedTo < 0 ? position : std::max(after(m_changedTo), position);
+        m_changed = m_changed.from < 0 ? Span{position, position}
+                                       : Span{std::min(after(m_changed.from), position),
+                                              std::max(after(m_changed.to), position)};
+        if (m_linesOver.from >= 0)
+            m_linesOver = {after(m_linesOver.from), after(m_linesOver.to)};
     }
 }
 
+// Looks at the lines changed since the last look: unwrapped, the box wraps once one of them may
+// reach the edge; wrapped, it stops once no line may. Lines that neither changed nor reached the
+// edge are not looked at again.
 void TextBox::wrapChangedLines()
 {
-    if (m_changedFrom < 0)
+    if (m_changed.from < 0)
         return;
-    const long from =
-        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, m_changedFrom));
-    const long to =
-        SendScintilla(SCI_GETLINEENDPOSITION, SendScintilla(SCI_LINEFROMPOSITION, m_changedTo));
-    m_changedFrom = m_changedTo = -1;
-    const auto* bytes = reinterpret_cast<const char*>(
-        SendScintilla(SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
-    if (!linesFit({bytes, static_cast<std::size_t>(to - from)}))
-        setWrapping(true);
+    const Span changed = wholeLines(m_changed);
+    m_changed = {};
+    if (m_linesOver.from < 0) {
+        if (const std::optional<Span> over = linesOver(changed))
+            setWrapping(over);
+        return;
+    }
+    const Span over = wholeLines(m_linesOver);
+    if (changed.to < over.from || changed.from > over.to) {
+        if (const std::optional<Span> alsoOver = linesOver(changed))
+            m_linesOver = {std::min(over.from, alsoOver->from), std::max(over.to, alsoOver->to)};
+        return;
+    }
+    setWrapping(linesOver({std::min(changed.from, over.from), std::max(changed.to, over.to)}));
 }
 
 void TextBox::paintEvent(QPaintEvent* event)
@@ -377,7 +469,8 @@ void TextBox::paintEvent(QPaintEvent* event)
 void TextBox::resizeEvent(QResizeEvent* event)
 {
     QsciScintilla::resizeEvent(event);
-    chooseWrap();
+    if (!m_switchingBars)
+        chooseWrap();
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event)

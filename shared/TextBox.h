@@ -8,6 +8,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace shared {
@@ -42,7 +43,9 @@ private:
 //
 // Long lines wrap at the box's width. Scintilla lays out every line of a text to wrap it, some
 // microseconds a line, so the box wraps only while some line may reach its edge: a line that
-// is narrower than the box wraps to itself.
+// is narrower than the box wraps to itself. It looks again at a new text, width or font, and
+// before each paint at the lines that changed since the last: an edit that shortens the last long
+// line ends the wrapping as one that lengthens a line starts it.
 class TextBox : public QsciScintilla {
     Q_OBJECT
 public:
@@ -71,19 +74,32 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // Positions in the text, from one to the other; from -1: none.
+    struct Span {
+        long from = -1;
+        long to = -1;
+    };
+
     void removeEditorCommands();
+    void keepScrollBars();
     void measureFont();
-    bool linesFit(std::string_view utf8) const;
-    void setWrapping(bool wrap);
+    float wrapRoom() const;
+    bool lineFits(std::string_view line, float bound, float room, int& measured) const;
+    Span wholeLines(Span span) const;
+    std::optional<Span> linesOver(Span lines) const;
+    void setWrapping(std::optional<Span> over);
     void chooseWrap();
     void noteChange(long position, int type, long length);
     void wrapChangedLines();
 
     // Each byte's share of a line's width in pixels, never less than Scintilla draws.
     std::array<float, 256> m_byteWidths{};
-    // The positions whose lines changed since they were last looked at; -1: none.
-    long m_changedFrom = -1;
-    long m_changedTo = -1;
+    // The positions whose lines changed since they were last looked at.
+    Span m_changed;
+    // While the box wraps: the lines that may reach the edge lie within these positions.
+    Span m_linesOver;
+    // While the box sets its scroll bars, a resize is not a new width to wrap at.
+    bool m_switchingBars = false;
 };
 
 } // namespace shared

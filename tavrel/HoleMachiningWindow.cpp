@@ -16,8 +16,10 @@ namespace tavrel {
 namespace {
 
 using namespace shared::design;
-using shared::kFormFont;
-using shared::kStandard;
+
+// The position lists that Tavrel offers to open.
+const QString kOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
 
 constexpr shared::DesignFont kBold9{9, true};
 constexpr shared::DesignFont k9{9.75, false};
@@ -28,8 +30,8 @@ const shared::FormDesign& Design()
                                    "8", "9", "10", "11", "12", "13", "14"};
     static const QStringList cycles{"G81", "G83", "G73", "G84", "G86", "G82"};
 
-    // Name, kind, caption or initial text, left/top/width/height in twips, back colour, text
-    // colour, font, list, naming label.
+    // One row a control, in the order of the design; places and sizes (left, top, width, height)
+    // in twips. Colours, font, list and naming label left out are the standard ones or none.
     // clang-format off
     static const shared::FormDesign design{
         .title = "Tavrel",
@@ -37,63 +39,99 @@ const shared::FormDesign& Design()
         .clientPlaceTwips = {60, 585},
         .controls = {
             // Position box
-            {"Label7", Label, "X,Y座標入力BOX", {840, 120, 2535, 375}, kStandard, 0x0000FF, kBold12},
-            {"Label6", Label, "小数点を付けて入力してください", {480, 480, 3375, 255}, kStandard, 0xFF0000},
-            {"Text6", MultiLine, "", {240, 720, 3495, 2415}, 0x804040, 0xFFFFFF, k12, {}, "Label7"},
-            {"Label24", Label, "（例　X50.Y-30.）", {0, 3360, 1335, 255}},
-            {"Command11", Button, "クリア－", {1320, 3240, 855, 375}, 0xFF80FF},
-            {"Command15", Button, "開く", {2520, 3240, 735, 375}, 0xFFFF00},
+            {.name = "Label7", .kind = Label, .caption = "X,Y座標入力BOX", .place = {840, 120, 2535, 375},
+             .fore = 0x0000FF, .font = kBold12},
+            {.name = "Label6", .kind = Label, .caption = "小数点を付けて入力してください",
+             .place = {480, 480, 3375, 255}, .fore = 0xFF0000},
+            {.name = "Text6", .kind = MultiLine, .place = {240, 720, 3495, 2415}, .back = 0x804040,
+             .fore = 0xFFFFFF, .font = k12, .label = "Label7"},
+            {.name = "Label24", .kind = Label, .caption = "（例　X50.Y-30.）", .place = {0, 3360, 1335, 255}},
+            {.name = "Command11", .kind = Button, .caption = "クリア－", .place = {1320, 3240, 855, 375},
+             .back = 0xFF80FF},
+            {.name = "Command15", .kind = Button, .caption = "開く", .place = {2520, 3240, 735, 375},
+             .back = 0xFFFF00},
             // Generate button
-            {"Label37", Label, "Nc文変換ボタン", {4680, 840, 1815, 375}, kStandard, 0xFF0000, kBold12},
-            {"Command6", Button, "NC文", {4560, 1200, 1695, 615}, 0x00C0C0},
+            {.name = "Label37", .kind = Label, .caption = "Nc文変換ボタン", .place = {4680, 840, 1815, 375},
+             .fore = 0xFF0000, .font = kBold12},
+            {.name = "Command6", .kind = Button, .caption = "NC文", .place = {4560, 1200, 1695, 615},
+             .back = 0x00C0C0},
             // Settings of both tools
-            {"Label26", Label, "工具長補正", {4080, 2280, 975, 375}},
-            {"Combo15", Combo, "G43", {4080, 2520, 975, 300}, 0xC0FFC0, kStandard, kFormFont, {"G42", "G43"}, "Label26"},
-            {"Label27", Label, "安全回避点Z", {5280, 2280, 1215, 255}},
-            {"Combo12", Combo, "50.0", {5280, 2520, 975, 300}, 0xFFFFC0, kStandard, kFormFont, {"100.0", "50.0"}, "Label27"},
-            {"Combo1", Combo, "G99", {4080, 3120, 975, 300}, 0xFFC0C0, kStandard, kBold9, {"G98", "G99"}},
-            {"Label39", Label, "R点復帰", {5280, 2880, 975, 255}},
-            {"Combo11", Combo, "2.0", {5280, 3120, 975, 300}, 0xC0FFFF, 0x000000, kBold9,
-             {"1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "10.0"}, "Label39"},
+            {.name = "Label26", .kind = Label, .caption = "工具長補正", .place = {4080, 2280, 975, 375}},
+            {.name = "Combo15", .kind = Combo, .caption = "G43", .place = {4080, 2520, 975, 300},
+             .back = 0xC0FFC0, .items = {"G42", "G43"}, .label = "Label26"},
+            {.name = "Label27", .kind = Label, .caption = "安全回避点Z", .place = {5280, 2280, 1215, 255}},
+            {.name = "Combo12", .kind = Combo, .caption = "50.0", .place = {5280, 2520, 975, 300},
+             .back = 0xFFFFC0, .items = {"100.0", "50.0"}, .label = "Label27"},
+            {.name = "Combo1", .kind = Combo, .caption = "G99", .place = {4080, 3120, 975, 300},
+             .back = 0xFFC0C0, .font = kBold9, .items = {"G98", "G99"}},
+            {.name = "Label39", .kind = Label, .caption = "R点復帰", .place = {5280, 2880, 975, 255}},
+            {.name = "Combo11", .kind = Combo, .caption = "2.0", .place = {5280, 3120, 975, 300},
+             .back = 0xC0FFFF, .fore = 0x000000, .font = kBold9,
+             .items = {"1.0", "2.0", "3.0", "4.0", "5.0", "6.0", "7.0", "8.0", "9.0", "10.0"},
+             .label = "Label39"},
             // Tool 1
-            {"Label16", Label, "工具1", {480, 4080, 735, 375}, kStandard, kStandard, k11},
-            {"Combo2", Combo, "1", {360, 4320, 855, 300}, 0x004040, 0xFFFFFF, kFormFont, tools, "Label16"},
-            {"Combo6", Combo, "G81", {1560, 4320, 855, 300}, 0x400040, 0xFFFFFF, kFormFont, cycles},
-            {"Label21", Label, "回転数", {2880, 4080, 1095, 255}},
-            {"Text14", Text, "", {2760, 4320, 735, 390}, 0xC0C0FF, 0xC00000, k9, {}, "Label21"},
-            {"Label22", Label, "Q（切り込み量）", {3720, 4080, 1215, 255}, kStandard, 0x000000},
-            {"Text15", Text, "", {3840, 4320, 735, 375}, 0xFFFF80, kStandard, kFormFont, {}, "Label22"},
-            {"Label20", Label, "深さ", {5160, 4080, 495, 255}, kStandard, 0x000000, k9},
-            {"Text13", Text, "", {5040, 4320, 735, 390}, 0x404000, 0xFFFFFF, k9, {}, "Label20"},
-            {"Label31", Label, "F", {6240, 4080, 255, 255}},
-            {"Text5", Text, "", {6120, 4320, 735, 375}, 0xFFFFC0, kStandard, kFormFont, {}, "Label31"},
-            {"Check1", Check, "工具2　ON", {360, 4920, 1575, 495}, 0xC0C0C0, 0xFF0000, kBold12},
+            {.name = "Label16", .kind = Label, .caption = "工具1", .place = {480, 4080, 735, 375}, .font = k11},
+            {.name = "Combo2", .kind = Combo, .caption = "1", .place = {360, 4320, 855, 300},
+             .back = 0x004040, .fore = 0xFFFFFF, .items = tools, .label = "Label16"},
+            {.name = "Combo6", .kind = Combo, .caption = "G81", .place = {1560, 4320, 855, 300},
+             .back = 0x400040, .fore = 0xFFFFFF, .items = cycles},
+            {.name = "Label21", .kind = Label, .caption = "回転数", .place = {2880, 4080, 1095, 255}},
+            {.name = "Text14", .kind = Text, .place = {2760, 4320, 735, 390}, .back = 0xC0C0FF,
+             .fore = 0xC00000, .font = k9, .label = "Label21"},
+            {.name = "Label22", .kind = Label, .caption = "Q（切り込み量）", .place = {3720, 4080, 1215, 255},
+             .fore = 0x000000},
+            {.name = "Text15", .kind = Text, .place = {3840, 4320, 735, 375}, .back = 0xFFFF80,
+             .label = "Label22"},
+            {.name = "Label20", .kind = Label, .caption = "深さ", .place = {5160, 4080, 495, 255},
+             .fore = 0x000000, .font = k9},
+            {.name = "Text13", .kind = Text, .place = {5040, 4320, 735, 390}, .back = 0x404000,
+             .fore = 0xFFFFFF, .font = k9, .label = "Label20"},
+            {.name = "Label31", .kind = Label, .caption = "F", .place = {6240, 4080, 255, 255}},
+            {.name = "Text5", .kind = Text, .place = {6120, 4320, 735, 375}, .back = 0xFFFFC0,
+             .label = "Label31"},
+            {.name = "Check1", .kind = Check, .caption = "工具2　ON", .place = {360, 4920, 1575, 495},
+             .back = 0xC0C0C0, .fore = 0xFF0000, .font = kBold12},
             // Tool 2
-            {"Label15", Label, "工具2", {480, 5640, 855, 255}, kStandard, kStandard, k11},
-            {"Combo4", Combo, "2", {360, 5880, 855, 300}, 0x004040, 0xFFFFFF, kFormFont, tools, "Label15"},
-            {"Combo8", Combo, "G81", {1560, 5880, 855, 300}, 0x400040, 0xFFFFFF, kFormFont, cycles},
-            {"Label29", Label, "回転数", {2880, 5640, 735, 255}},
-            {"Text22", Text, "", {2760, 5880, 735, 390}, 0xC0C0FF, 0x800000, k9, {}, "Label29"},
-            {"Label1", Label, "Q（切り込み量）", {3720, 5640, 1215, 255}},
-            {"Text2", Text, "", {3840, 5880, 735, 375}, 0xFFFFC0, kStandard, kFormFont, {}, "Label1"},
-            {"Label30", Label, "深さ", {5160, 5640, 495, 255}, kStandard, 0x000000},
-            {"Text23", Text, "", {5040, 5880, 735, 375}, 0x404000, 0xFFFFFF, k9, {}, "Label30"},
-            {"Label2", Label, "F", {6240, 5640, 255, 255}},
-            {"Text24", Text, "", {6120, 5880, 735, 375}, 0xFFFFC0, kStandard, kFormFont, {}, "Label2"},
-            {"Label3", Label, "タップ", {2760, 6480, 855, 255}},
-            {"Combo3", Combo, "M03", {2640, 6720, 975, 300}, kStandard, kStandard, kFormFont, {"M29", "M03"}, "Label3"},
+            {.name = "Label15", .kind = Label, .caption = "工具2", .place = {480, 5640, 855, 255}, .font = k11},
+            {.name = "Combo4", .kind = Combo, .caption = "2", .place = {360, 5880, 855, 300},
+             .back = 0x004040, .fore = 0xFFFFFF, .items = tools, .label = "Label15"},
+            {.name = "Combo8", .kind = Combo, .caption = "G81", .place = {1560, 5880, 855, 300},
+             .back = 0x400040, .fore = 0xFFFFFF, .items = cycles},
+            {.name = "Label29", .kind = Label, .caption = "回転数", .place = {2880, 5640, 735, 255}},
+            {.name = "Text22", .kind = Text, .place = {2760, 5880, 735, 390}, .back = 0xC0C0FF,
+             .fore = 0x800000, .font = k9, .label = "Label29"},
+            {.name = "Label1", .kind = Label, .caption = "Q（切り込み量）", .place = {3720, 5640, 1215, 255}},
+            {.name = "Text2", .kind = Text, .place = {3840, 5880, 735, 375}, .back = 0xFFFFC0,
+             .label = "Label1"},
+            {.name = "Label30", .kind = Label, .caption = "深さ", .place = {5160, 5640, 495, 255},
+             .fore = 0x000000},
+            {.name = "Text23", .kind = Text, .place = {5040, 5880, 735, 375}, .back = 0x404000,
+             .fore = 0xFFFFFF, .font = k9, .label = "Label30"},
+            {.name = "Label2", .kind = Label, .caption = "F", .place = {6240, 5640, 255, 255}},
+            {.name = "Text24", .kind = Text, .place = {6120, 5880, 735, 375}, .back = 0xFFFFC0,
+             .label = "Label2"},
+            {.name = "Label3", .kind = Label, .caption = "タップ", .place = {2760, 6480, 855, 255}},
+            {.name = "Combo3", .kind = Combo, .caption = "M03", .place = {2640, 6720, 975, 300},
+             .items = {"M29", "M03"}, .label = "Label3"},
             // Output box, link, accumulation box
-            {"Label35", Label, "NC文自動作成BOX", {8400, 120, 2895, 375}, kStandard, kStandard, kBold12},
-            {"Text1", MultiLine, "", {7800, 360, 3975, 3015}, 0x004040, 0xFFFFFF, k11, {}, "Label35"},
-            {"Label13", Label, "上記のNCデ－タOKなら連結ボタンクリックしてください。", {8040, 3480, 3135, 375}},
-            {"Command3", Button, "連結", {9240, 3840, 855, 495}, 0x00FF00},
-            {"Label25", Label, "簡易BOX", {7800, 4200, 735, 255}},
-            {"Text29", MultiLine, "", {7680, 4440, 4095, 2535}, 0x400040, 0xFFFFFF, k11, {}, "Label25"},
-            {"Command12", Button, "クリア－", {8760, 7320, 855, 495}, 0xFF80FF},
-            {"Command1", Button, "保存", {9840, 7320, 975, 495}, 0xFFFF00},
+            {.name = "Label35", .kind = Label, .caption = "NC文自動作成BOX", .place = {8400, 120, 2895, 375},
+             .font = kBold12},
+            {.name = "Text1", .kind = MultiLine, .place = {7800, 360, 3975, 3015}, .back = 0x004040,
+             .fore = 0xFFFFFF, .font = k11, .label = "Label35"},
+            {.name = "Label13", .kind = Label, .caption = "上記のNCデ－タOKなら連結ボタンクリックしてください。",
+             .place = {8040, 3480, 3135, 375}},
+            {.name = "Command3", .kind = Button, .caption = "連結", .place = {9240, 3840, 855, 495},
+             .back = 0x00FF00},
+            {.name = "Label25", .kind = Label, .caption = "簡易BOX", .place = {7800, 4200, 735, 255}},
+            {.name = "Text29", .kind = MultiLine, .place = {7680, 4440, 4095, 2535}, .back = 0x400040,
+             .fore = 0xFFFFFF, .font = k11, .label = "Label25"},
+            {.name = "Command12", .kind = Button, .caption = "クリア－", .place = {8760, 7320, 855, 495},
+             .back = 0xFF80FF},
+            {.name = "Command1", .kind = Button, .caption = "保存", .place = {9840, 7320, 975, 495},
+             .back = 0xFFFF00},
             // Beyond the right edge of the client area
-            {"Text12", Text, "", {11880, 7200, 150, 270}},
-            {"Text11", Text, "", {11880, 7440, 150, 270}},
+            {.name = "Text12", .kind = Text, .place = {11880, 7200, 150, 270}},
+            {.name = "Text11", .kind = Text, .place = {11880, 7440, 150, 270}},
         },
         .tabOrder = {"Text6", "Combo2", "Combo6", "Text14", "Text15", "Text13", "Text5", "Combo4",
                      "Combo8", "Text22", "Text2", "Text23", "Text24", "Combo1", "Combo11", "Text1",
@@ -135,22 +173,9 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
 
 void HoleMachiningWindow::connectEvents()
 {
-    // Out of memory, the operator is told and the boxes keep their text.
-    onClick("Command6", [this] {
-        try {
-            command6Click();
-        } catch (const std::bad_alloc&) {
-            messageBoxes().show(shared::kGenerateOutOfMemory, 16);
-        }
-    });
-    onClick("Command3", [this] {
-        try {
-            linkProgram();
-        } catch (const std::bad_alloc&) {
-            messageBoxes().show(shared::kLinkOutOfMemory, 16);
-        }
-    });
-    openOnClick("Command15", m_text6, shared::kTavrelOpenFilter);
+    onClick("Command6", [this] { command6Click(); }, shared::kGenerateOutOfMemory);
+    onClick("Command3", [this] { linkProgram(); }, shared::kLinkOutOfMemory);
+    openOnClick("Command15", m_text6, kOpenFilter);
     saveOnClick("Command1", m_text29);
     clearOnClick("Command11", m_text6);
     clearOnClick("Command12", m_text29);
@@ -164,7 +189,9 @@ void HoleMachiningWindow::createViewMenu()
         {{QStringLiteral("NC文自動作成BOX"), &m_text1}, {QStringLiteral("簡易BOX"), &m_text29}});
 }
 
-// Start-up clearing, once, before the window is first shown.
+// The window's Load, once, before it is first shown: Text6, Text1, then Text29, emptied. The
+// design already creates them empty; the clearing stays as the window's own start, so that an
+// initial text given to a row of the design can never be what the operator finds at start.
 void HoleMachiningWindow::formLoad()
 {
     m_text6.setText({});
@@ -204,7 +231,7 @@ void HoleMachiningWindow::command6Click()
     if (!program) {
         switch (program.error()) {
         case nc::HoleRefusal::DepthNotNumeric:
-            messageBoxes().show(QStringLiteral("深さを入力して下さい"), 16,
+            messageBoxes().show(QStringLiteral("深さを入力して下さい"), shared::kMessageStop,
                                 QStringLiteral("穴加工"));
             break;
         }
@@ -217,7 +244,8 @@ void HoleMachiningWindow::command6Click()
 // Text1 holds is appended, edits included, and Text1 keeps it, so it can be linked again.
 void HoleMachiningWindow::linkProgram()
 {
-    messageBoxes().show(QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます"), 0);
+    messageBoxes().show(QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます"),
+                        shared::kMessageOk);
     m_text29.appendUtf8Text(m_text1.utf8Text());
 }
 

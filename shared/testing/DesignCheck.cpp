@@ -15,13 +15,12 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 namespace shared::testing {
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 void CheckColours(QWidget& widget, const DesignRow& row)
 {
@@ -66,8 +65,7 @@ void CheckControl(const Form& window, const DesignRow& row)
 
     QCOMPARE(widget.metaObject()->className(), row.className);
     QCOMPARE(widget.parentWidget(), window.centralWidget());
-    QCOMPARE(widget.geometry(), QRect(row.left / kTwipsPerPixel, row.top / kTwipsPerPixel,
-                                      row.width / kTwipsPerPixel, row.height / kTwipsPerPixel));
+    QCOMPARE(widget.geometry(), TwipsToPixels(TwipsRect{row.left, row.top, row.width, row.height}));
 
     const QFont font = widget.font();
     QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
@@ -77,6 +75,11 @@ void CheckControl(const Form& window, const DesignRow& row)
     QCOMPARE(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
 
     CheckColours(widget, row);
+    if (auto* box = qobject_cast<TextBox*>(&widget)) {
+        // From the start, before any text overflows: the vertical bar, and never the horizontal.
+        QVERIFY(box->verticalScrollBar()->isVisibleTo(box));
+        QVERIFY(!box->horizontalScrollBar()->isVisibleTo(box));
+    }
 }
 
 void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixels,

@@ -29,7 +29,7 @@ struct DesignRow {
 inline constexpr std::nullopt_t kStandardColour = std::nullopt;
 
 // The control against its row: class, parent, place and size, font as set and as found on the
-// system, back and text colour as painted.
+// system, back and text colour as painted; a multi-line box's scroll bars.
 void CheckControl(const Form& window, const DesignRow& row);
 
 // Title, frame without maximize button, client area size and place on the screen in pixels,

@@ -44,7 +44,7 @@ QString ScriptedFileDialog::nextAnswer(CallKind kind)
     return answer;
 }
 
-void ScriptedMessageBoxes::show(const QString& text, int style, const QString& title)
+void ScriptedMessageBoxes::show(const QString& text, MessageStyle style, const QString& title)
 {
     m_shown.append({text, style, title});
     if (whileShown)

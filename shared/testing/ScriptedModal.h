@@ -52,12 +52,12 @@ class ScriptedMessageBoxes : public MessageBoxes {
 public:
     struct Shown {
         QString text;
-        int style;
+        MessageStyle style;
         QString title;
     };
-    static constexpr int kQuestionStyle = 4 + 32 + 256; // Yes and No, the question mark, No first
+    static constexpr MessageStyle kQuestionStyle = kMessageQuestion;
 
-    void show(const QString& text, int style, const QString& title = {}) override;
+    void show(const QString& text, MessageStyle style, const QString& title = {}) override;
     bool ask(const QString& text, const QString& title = {}) override;
     void answer(bool yes) { m_answers.append(yes); }
 

@@ -53,6 +53,10 @@ private:
 
 namespace {
 
+// The filters of both windows, spelled out.
+const QString kTavrelOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
+
 constexpr auto kTyped = u"TYPED BY HAND";
 
 QByteArray RandomBytes(qsizetype size)

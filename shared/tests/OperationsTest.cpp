@@ -19,6 +19,13 @@ using CallKind = ScriptedFileDialog::CallKind;
 
 namespace {
 
+// The filters of both windows, spelled out.
+const QString kTavrelOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
+const QString kQuonixOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
+const QString kSaveFilter = QStringLiteral("テキストファイル(*.txt)|*.txt|*.dnc|*.dnc|*.nc|*.nc");
+
 // The pointer at each moment the box is set.
 class RecordingTextBox : public TextBox {
 public:

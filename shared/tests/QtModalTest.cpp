@@ -47,6 +47,13 @@ private:
 
 namespace {
 
+// The filters of both windows, spelled out.
+const QString kTavrelOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
+const QString kQuonixOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
+const QString kSaveFilter = QStringLiteral("テキストファイル(*.txt)|*.txt|*.dnc|*.dnc|*.nc|*.nc");
+
 // Runs `act` on the first modal widget of type T that shows up, from inside its exec().
 template <class T> void WhenShown(std::function<void(T*)> act)
 {
@@ -247,7 +254,7 @@ void QtModalTest::messageBoxStyles()
         buttonCount = box->buttons().size();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    boxes.show(u"ファイル「<a&b>.txt」\n理由"_qs, style, title);
+    boxes.show(u"ファイル「<a&b>.txt」\n理由"_qs, static_cast<MessageStyle>(style), title);
     QCOMPARE(int(shownIcon), icon);
     QCOMPARE(windowTitle, shownTitle);
     QCOMPARE(shownText, u"ファイル「<a&b>.txt」\n理由"_qs);

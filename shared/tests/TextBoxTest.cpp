@@ -44,6 +44,7 @@ private slots:
     void utf8TextComesBackExactly_data();
     void utf8TextComesBackExactly();
     void everyLineEndBreaksTheLine();
+    void onlyTheVerticalScrollBarShows_data();
     void onlyTheVerticalScrollBarShows();
     void longLinesWrapAtTheBoxWidth();
     void shortLinesDoNotWrap_data();
@@ -52,6 +53,8 @@ private slots:
     void aLineAtTheEdge();
     void wrapsOnceALineReachesTheEdge_data();
     void wrapsOnceALineReachesTheEdge();
+    void wrapFollowsEditsAtTheNextPaint_data();
+    void wrapFollowsEditsAtTheNextPaint();
     void caretAtTheEdgeDoesNotScrollSideways_data();
     void caretAtTheEdgeDoesNotScrollSideways();
     void scintillaDrawsInTheBoxFont_data();
@@ -103,17 +106,17 @@ int TextAreaWidth(const TextBox& box)
            static_cast<int>(box.SendScintilla(TextBox::SCI_GETMARGINRIGHT));
 }
 
-// The width of a line as Scintilla draws it unwrapped, tabs and control characters included; the
-// box chooses its wrapping again when the next text is set. Painted first: a layout from while
-// the box wrapped would measure only the last piece of the line.
-int DrawnWidth(TextBox& box, const QString& line)
+// The width of a line as Scintilla draws it unwrapped, tabs and control characters included: in a
+// twin of the box too wide to wrap it, so that the box's own wrapping stays as it is.
+int DrawnWidth(const TextBox& box, const QString& line)
 {
-    box.setText(line);
-    box.SendScintilla(TextBox::SCI_SETWRAPMODE, static_cast<unsigned long>(TextBox::SC_WRAP_NONE));
-    box.viewport()->repaint();
-    const long end = box.SendScintilla(TextBox::SCI_GETLINEENDPOSITION, 0UL);
-    return static_cast<int>(box.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, end) -
-                            box.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, 0L));
+    TextBox twin;
+    twin.setBoxFont(box.font());
+    twin.resize(100'000, box.height());
+    twin.setText(line);
+    const long end = twin.SendScintilla(TextBox::SCI_GETLINEENDPOSITION, 0UL);
+    return static_cast<int>(twin.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, end) -
+                            twin.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, 0L));
 }
 
 // The fewest copies of unit in a line that reach beyond the text area.
@@ -358,10 +361,23 @@ void TextBoxTest::everyLineEndBreaksTheLine()
     QCOMPARE(m_box->lines(), 4);
 }
 
+void TextBoxTest::onlyTheVerticalScrollBarShows_data()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QString();
+    QTest::newRow("one short line") << u"X1.Y1."_qs;
+    QTest::newRow("a line wrapped many times") << QString(2000, u'X');
+    QTest::newRow("more lines than the box shows") << u"X1.\r\n"_qs.repeated(200);
+}
+
+// The vertical bar is there before any text overflows, as the operator sees the box at start.
 void TextBoxTest::onlyTheVerticalScrollBarShows()
 {
-    m_box->setText(QString(2000, u'X'));
+    QFETCH(QString, text);
+    m_box->setText(text);
     QTest::qWait(50);
+    QCOMPARE(m_box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(m_box->verticalScrollBar()->isVisible());
     QVERIFY(!m_box->horizontalScrollBar()->isVisible());
 }
@@ -524,6 +540,137 @@ void TextBoxTest::wrapsOnceALineReachesTheEdge()
     }
     QCOMPARE(m_box->text(), text);
     QTRY_VERIFY(DisplayLines(*m_box, longLine) > 1);
+}
+
+namespace {
+
+enum EditCase {
+    LongLineReplacedByShortOnes,
+    LineBreakTypedIntoTheLongLine,
+    ShortenedAfterAnInsertBefore,
+    JoinedAfterAnInsertBefore,
+    OneOfTwoLongLinesDeleted,
+    LongLineTypedFarFromTheOther,
+    BothLongLinesShortenedAfterLinesAbove,
+};
+
+// Inserts text at position, or deletes length characters from there; at kPaint the box paints.
+constexpr long kPaint = -1;
+struct Edit {
+    long position;
+    QString inserted;
+    long length = 0;
+};
+
+void Apply(TextBox& box, const Edit& edit)
+{
+    if (edit.position == kPaint) {
+        box.viewport()->repaint();
+    } else if (edit.length > 0) {
+        box.SendScintilla(TextBox::SCI_DELETERANGE, static_cast<unsigned long>(edit.position),
+                          edit.length);
+    } else {
+        const QByteArray utf8 = edit.inserted.toUtf8();
+        box.SendScintilla(TextBox::SCI_INSERTTEXT, static_cast<unsigned long>(edit.position),
+                          utf8.constData());
+    }
+}
+
+} // namespace
+
+void TextBoxTest::wrapFollowsEditsAtTheNextPaint_data()
+{
+    QTest::addColumn<int>("edits");
+    QTest::addColumn<bool>("wraps");
+
+    QTest::newRow("long line replaced by two short ones")
+        << int(LongLineReplacedByShortOnes) << false;
+    QTest::newRow("line break typed into the long line")
+        << int(LineBreakTypedIntoTheLongLine) << false;
+    QTest::newRow("insert before the changes, delete across them: shortened")
+        << int(ShortenedAfterAnInsertBefore) << false;
+    QTest::newRow("insert before the changes, delete across them: joined")
+        << int(JoinedAfterAnInsertBefore) << true;
+    QTest::newRow("one of two long lines deleted") << int(OneOfTwoLongLinesDeleted) << true;
+    QTest::newRow("long line typed far from the other, then the other shortened")
+        << int(LongLineTypedFarFromTheOther) << true;
+    QTest::newRow("lines inserted above two long lines, a paint, then both shortened")
+        << int(BothLongLinesShortenedAfterLinesAbove) << false;
+}
+
+// Several edits reach the box before it paints; at the paint it wraps exactly while some line
+// reaches the edge. Lines of three fifths of the box's width fit on their own, two of them make a
+// long line.
+void TextBoxTest::wrapFollowsEditsAtTheNextPaint()
+{
+    QFETCH(int, edits);
+    QFETCH(bool, wraps);
+    const QString half = u"X"_qs.repeated(CopiesOverTheEdge(*m_box, u"X"_qs) * 3 / 5);
+    const QString longLine = half + half;
+    const auto size = [](const QString& text) { return long(text.size()); };
+
+    QString text;
+    QList<Edit> script;
+    QString expected;
+    switch (edits) {
+    case LongLineReplacedByShortOnes:
+        text = u"X1.\r\n"_qs + longLine + u"\r\nX2."_qs;
+        script = {{5, {}, size(longLine)}, {5, u"X3.\r\nX4."_qs}};
+        expected = u"X1.\r\nX3.\r\nX4.\r\nX2."_qs;
+        break;
+    case LineBreakTypedIntoTheLongLine:
+        text = u"X1.\r\n"_qs + longLine;
+        script = {{5 + size(half), u"\r\n"_qs}};
+        expected = u"X1.\r\n"_qs + half + u"\r\n"_qs + half;
+        break;
+    case ShortenedAfterAnInsertBefore:
+        // The typed Y is the recorded change; the lines above it move it, the delete takes it.
+        text = u"X1.\r\n"_qs + longLine;
+        script = {{5 + size(longLine), u"Y"_qs},
+                  {0, u"X0.\r\n"_qs},
+                  {10 + size(half), {}, size(half) + 1}};
+        expected = u"X0.\r\nX1.\r\n"_qs + half;
+        break;
+    case JoinedAfterAnInsertBefore:
+        text = u"X1.\r\n"_qs + half + u"\r\n"_qs + half;
+        script = {{5 + size(half), u"Y"_qs}, {0, u"X0.\r\n"_qs}, {10 + size(half), {}, 3}};
+        expected = u"X0.\r\nX1.\r\n"_qs + longLine;
+        break;
+    case OneOfTwoLongLinesDeleted:
+        text = longLine + u"\r\nX1.\r\n"_qs + longLine;
+        script = {{0, {}, size(longLine) + 2}};
+        expected = u"X1.\r\n"_qs + longLine;
+        break;
+    case LongLineTypedFarFromTheOther:
+        text = longLine + u"\r\nX1.\r\nX2."_qs;
+        script = {{size(text), longLine}, {0, {}, size(half)}};
+        expected = half + u"\r\nX1.\r\nX2."_qs + longLine;
+        break;
+    case BothLongLinesShortenedAfterLinesAbove: {
+        // More lines than the long lines hold, so that both move past their old places.
+        const QString above = u"X0.\r\n"_qs.repeated(size(longLine));
+        text = u"X1.\r\n"_qs + longLine + u"\r\nX2.\r\n"_qs + longLine;
+        const long first = size(above) + 5;
+        script = {{0, above},
+                  {kPaint, {}},
+                  {first, {}, size(half)},
+                  {first + size(half) + 7, {}, size(half)}};
+        expected = above + u"X1.\r\n"_qs + half + u"\r\nX2.\r\n"_qs + half;
+        break;
+    }
+    }
+    m_box->setText(text);
+    m_box->viewport()->repaint();
+    QCOMPARE(Wraps(*m_box), edits != JoinedAfterAnInsertBefore);
+
+    for (const Edit& edit : script)
+        Apply(*m_box, edit);
+    m_box->viewport()->repaint();
+    QCOMPARE(m_box->text(), expected);
+    QCOMPARE(Wraps(*m_box), wraps);
+    const QStringList lines = expected.split(u"\r\n"_qs);
+    for (int line = 0; line < lines.size(); ++line)
+        QCOMPARE(DisplayLines(*m_box, line) > 1, lines[line].size() >= longLine.size());
 }
 
 void TextBoxTest::caretAtTheEdgeDoesNotScrollSideways_data()

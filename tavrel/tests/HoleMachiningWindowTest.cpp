@@ -103,6 +103,11 @@ const QStringList kTabOrder{"Text6",  "Combo2",   "Combo6",    "Text14",    "Tex
 
 const QString kNotice = QStringLiteral("デ－タ－を連結させます。次の加工工程を続けられます");
 
+// The filters as the operator sees them described, not taken from the program.
+const QString kOpenFilter =
+    QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
+const QString kSaveFilter = QStringLiteral("テキストファイル(*.txt)|*.txt|*.dnc|*.dnc|*.nc|*.nc");
+
 QString Golden(const QString& name)
 {
     return QString::fromUtf8(
@@ -542,7 +547,7 @@ void HoleMachiningWindowTest::openFillsText6AndSaveWritesText29()
 
     dialog().answer(positions);
     Click(window(), "Command15");
-    QCOMPARE(dialog().filter(), shared::kTavrelOpenFilter);
+    QCOMPARE(dialog().filter(), kOpenFilter);
     QCOMPARE(TextOf(window(), "Text6"), QStringLiteral("X1.Y1.\r\nx2.y2.\r\n"));
 
     Type(window(), "Text1", "Text1 is not saved");
@@ -550,7 +555,7 @@ void HoleMachiningWindowTest::openFillsText6AndSaveWritesText29()
     const QString saved = folder.filePath(QStringLiteral("program.nc"));
     dialog().answer(saved);
     Click(window(), "Command1");
-    QCOMPARE(dialog().filter(), shared::kSaveFilter);
+    QCOMPARE(dialog().filter(), kSaveFilter);
     QCOMPARE(dialog().defaultExt(), QStringLiteral("txt"));
     QFile written(saved);
     QVERIFY(written.open(QIODevice::ReadOnly));
