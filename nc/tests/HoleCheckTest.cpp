@@ -54,7 +54,7 @@ void ExpectHoles(const nc::HoleReading& reading, const std::vector<ExpectedHole>
     for (std::size_t i = 0; i < holes.size(); ++i) {
         const nc::Hole& got = reading.holes[i];
         const ExpectedHole& want = holes[i];
-        SCOPED_TRACE("hole " + std::to_string(i) + " on line " + std::to_string(want.line));
+        SCOPED_TRACE(testing::Message() << "hole " << i << " on line " << want.line);
         EXPECT_DOUBLE_EQ(got.x, want.x);
         EXPECT_DOUBLE_EQ(got.y, want.y);
         EXPECT_EQ(ToolOf(reading, got), want.tool);
@@ -179,8 +179,12 @@ INSTANTIATE_TEST_SUITE_P(Table, HoleReadTest, testing::ValuesIn(kReadCases), Row
 TEST(HoleReadToolsTest, TensOfThousandsOfToolsShareTheLastEntry)
 {
     std::string program = "G81Z-1.K0\n";
-    for (int tool = 0; tool < 70000; ++tool)
-        program += "T" + std::to_string(tool) + "X1.\n";
+    // Appended piece by piece: GCC 12 warns falsely on "T" + std::to_string(...) (bug 105329).
+    for (int tool = 0; tool < 70000; ++tool) {
+        program += 'T';
+        program += std::to_string(tool);
+        program += "X1.\n";
+    }
     const nc::HoleReading reading = nc::ReadHoles(program);
     ASSERT_EQ(reading.holes.size(), 70000U);
     ASSERT_EQ(reading.tools.size(), 65534U);
