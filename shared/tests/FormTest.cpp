@@ -2,10 +2,14 @@
 
 #include "shared/App.h"
 #include "shared/testing/DesignCheck.h"
+#include "shared/testing/ScriptedModal.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QRect>
 #include <QTest>
+
+#include <new>
 
 using namespace shared;
 
@@ -19,7 +23,32 @@ private slots:
     void twipsRoundToTheNearestPixel_data();
     void twipsRoundToTheNearestPixel();
     void controlBetweenPixelsIsCheckedWhereItLies();
+    void outOfMemoryInAClickIsToldAndTheWindowGoesOn();
 };
+
+namespace {
+
+// A window of one button whose handler runs out of memory on its first click only.
+class OneButtonForm : public Form {
+public:
+    OneButtonForm(const FormDesign& design, std::unique_ptr<MessageBoxes> boxes)
+        : Form(design, nullptr, std::move(boxes))
+    {
+        onClick(
+            QStringLiteral("Command1"),
+            [this] {
+                if (m_clicks++ == 0)
+                    throw std::bad_alloc();
+            },
+            QStringLiteral("メモリが足りません"));
+    }
+    int clicks() const { return m_clicks; }
+
+private:
+    int m_clicks = 0;
+};
+
+} // namespace
 
 void FormTest::initTestCase()
 {
@@ -67,6 +96,35 @@ void FormTest::controlBetweenPixelsIsCheckedWhereItLies()
     QCOMPARE(window.control<QLabel>(QStringLiteral("Label1")).geometry(), QRect(7, 3, 67, 20));
     testing::CheckControl(window, {"Label1", "QLabel", 100, 52, 1000, 293, testing::kStandardColour,
                                    testing::kStandardColour, 9, false});
+}
+
+// The handler's std::bad_alloc ends at the button: the operator is told, and the next click runs.
+void FormTest::outOfMemoryInAClickIsToldAndTheWindowGoesOn()
+{
+    const FormDesign design{
+        .title = "FormTest",
+        .clientTwips = {3000, 1500},
+        .clientPlaceTwips = {600, 600},
+        .controls = {{.name = "Command1",
+                      .kind = ControlKind::PushButton,
+                      .caption = "NC文",
+                      .place = {120, 120, 1200, 450}}},
+        .tabOrder = {},
+        .howTo = {},
+    };
+    auto boxes = std::make_unique<testing::ScriptedMessageBoxes>();
+    testing::ScriptedMessageBoxes& shown = *boxes;
+    OneButtonForm window(design, std::move(boxes));
+    auto& button = window.control<QPushButton>(QStringLiteral("Command1"));
+
+    button.click();
+    QCOMPARE(shown.shown().size(), 1);
+    QCOMPARE(shown.shown()[0].text, QStringLiteral("メモリが足りません"));
+    QCOMPARE(shown.shown()[0].style, 16);
+
+    button.click();
+    QCOMPARE(window.clicks(), 2);
+    QCOMPARE(shown.shown().size(), 1);
 }
 
 QTEST_MAIN(FormTest)
