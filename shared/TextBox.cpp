@@ -20,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <utility>
 
 namespace shared {
 
@@ -459,11 +460,30 @@ void TextBox::wrapChangedLines()
     setWrapping(linesOver({std::min(changed.from, over.from), std::max(changed.to, over.to)}));
 }
 
+// Ctrl+End as Scintilla has it, less the wrapping of every line that Scintilla does first
+// whenever a caret move lands at or after a line not yet wrapped: the lines from the top of the
+// box down lie between, and a box of a million lines froze for twenty seconds. The caret's own
+// line is laid out to bring it into view; a paint wraps the lines then in view, which may push
+// the caret below them, and so the box brings it into view once more after that paint.
+void TextBox::goToEnd(bool extend)
+{
+    const long end = SendScintilla(SCI_GETLENGTH);
+    if (extend)
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(SendScintilla(SCI_GETANCHOR)), end);
+    else
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
+    SendScintilla(SCI_SCROLLCARET);
+    SendScintilla(SCI_CHOOSECARETX);
+    m_caretToFollow = true;
+}
+
 void TextBox::paintEvent(QPaintEvent* event)
 {
     // Edits are looked at once, before they are shown.
     wrapChangedLines();
     QsciScintilla::paintEvent(event);
+    if (std::exchange(m_caretToFollow, false))
+        SendScintilla(SCI_SCROLLCARET);
 }
 
 void TextBox::resizeEvent(QResizeEvent* event)
@@ -479,6 +499,12 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         const bool back =
             event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
         focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_End && wrapMode() != WrapNone &&
+        (event->modifiers() & ~Qt::ShiftModifier) == Qt::ControlModifier) {
+        goToEnd(event->modifiers() & Qt::ShiftModifier);
         event->accept();
         return;
     }

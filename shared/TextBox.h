@@ -91,6 +91,7 @@ private:
     void chooseWrap();
     void noteChange(long position, int type, long length);
     void wrapChangedLines();
+    void goToEnd(bool extend);
 
     // Each byte's share of a line's width in pixels, never less than Scintilla draws.
     std::array<float, 256> m_byteWidths{};
@@ -100,6 +101,9 @@ private:
     Span m_linesOver;
     // While the box sets its scroll bars, a resize is not a new width to wrap at.
     bool m_switchingBars = false;
+    // The caret went to the end before the lines in view were wrapped; it is brought into view
+    // again once they are.
+    bool m_caretToFollow = false;
 };
 
 } // namespace shared

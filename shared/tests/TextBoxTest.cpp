@@ -57,6 +57,8 @@ private slots:
     void wrapFollowsEditsAtTheNextPaint();
     void caretAtTheEdgeDoesNotScrollSideways_data();
     void caretAtTheEdgeDoesNotScrollSideways();
+    void ctrlEndShowsTheEndOfAWrappedText_data();
+    void ctrlEndShowsTheEndOfAWrappedText();
     void scintillaDrawsInTheBoxFont_data();
     void scintillaDrawsInTheBoxFont();
     void accessibleKeepsNameAndRole_data();
@@ -695,6 +697,54 @@ void TextBoxTest::caretAtTheEdgeDoesNotScrollSideways()
                                              m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS));
     QVERIFY2(caretX >= 0 && caretX <= m_box->viewport()->width(),
              qPrintable(QString::number(caretX)));
+}
+
+void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+
+    const QString wide = QString(300, u'X') + u"\r\n"_qs;
+    const QString shortLines = u"X1.Y1.\r\n"_qs.repeated(500);
+    for (const auto& [name, modifiers] :
+         {std::pair{"Ctrl+End", int(Qt::ControlModifier)},
+          std::pair{"Ctrl+Shift+End", int(Qt::ControlModifier | Qt::ShiftModifier)}}) {
+        QTest::addRow("%s, a long line at the top only", name) << wide + shortLines << modifiers;
+        QTest::addRow("%s, long lines throughout", name)
+            << (wide + u"X1.Y1.\r\n"_qs.repeated(20)).repeated(30) << modifiers;
+        // Wrapping the lines in view pushes the end below them.
+        QTest::addRow("%s, long lines in the last page", name)
+            << shortLines + wide.repeated(12) + QString(300, u'X') << modifiers;
+    }
+}
+
+// The caret lands at the end of the text, with the selection from where it was if Shift is held,
+// and the end is in view once the box has painted, also when the lines in view wrap only then.
+void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    m_box->setText(text);
+    m_box->viewport()->repaint();
+    QVERIFY(Wraps(*m_box));
+    m_box->setCursorPosition(0, 1);
+
+    QTest::keyClick(m_box, Qt::Key_End, Qt::KeyboardModifiers(modifiers));
+    const long end = m_box->SendScintilla(TextBox::SCI_GETLENGTH);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), end);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETANCHOR),
+             modifiers & Qt::ShiftModifier ? 1 : end);
+    QCOMPARE(m_box->text(), text);
+    const auto caretY = [&] {
+        return m_box->SendScintilla(TextBox::SCI_POINTYFROMPOSITION, 0UL, end);
+    };
+    const long lineHeight = m_box->SendScintilla(TextBox::SCI_TEXTHEIGHT, 0UL);
+    QTRY_VERIFY2(caretY() >= 0 && caretY() + lineHeight <= m_box->viewport()->height(),
+                 qPrintable(QString::number(caretY())));
+    // The end stays in view once the lines above it are wrapped too.
+    QTest::qWait(100);
+    QVERIFY2(caretY() >= 0 && caretY() + lineHeight <= m_box->viewport()->height(),
+             qPrintable(QString::number(caretY())));
 }
 
 void TextBoxTest::scintillaDrawsInTheBoxFont_data()
