@@ -503,7 +503,7 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event->key() == Qt::Key_End && wrapMode() != WrapNone &&
-        (event->modifiers() & ~Qt::ShiftModifier) == Qt::ControlModifier) {
+        (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier) {
         goToEnd(event->modifiers() & Qt::ShiftModifier);
         event->accept();
         return;

@@ -45,7 +45,9 @@ private:
 // microseconds a line, so the box wraps only while some line may reach its edge: a line that
 // is narrower than the box wraps to itself. It looks again at a new text, width or font, and
 // before each paint at the lines that changed since the last: an edit that shortens the last long
-// line ends the wrapping as one that lengthens a line starts it.
+// line ends the wrapping as one that lengthens a line starts it. While it wraps, Scintilla wraps
+// the lines in view at each paint and the rest from a timer, a hundredth of a second at a time;
+// Ctrl+End does not wait for the rest.
 class TextBox : public QsciScintilla {
     Q_OBJECT
 public:

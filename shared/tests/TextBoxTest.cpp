@@ -732,8 +732,7 @@ void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
     QTest::keyClick(m_box, Qt::Key_End, Qt::KeyboardModifiers(modifiers));
     const long end = m_box->SendScintilla(TextBox::SCI_GETLENGTH);
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), end);
-    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETANCHOR),
-             modifiers & Qt::ShiftModifier ? 1 : end);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETANCHOR), modifiers & Qt::ShiftModifier ? 1 : end);
     QCOMPARE(m_box->text(), text);
     const auto caretY = [&] {
         return m_box->SendScintilla(TextBox::SCI_POINTYFROMPOSITION, 0UL, end);
