@@ -174,10 +174,9 @@ void TextBox::setText(const QString& text)
 
 void TextBox::setUtf8Text(std::string_view utf8)
 {
-    // Unwrapped while the text goes in; appendUtf8Text then looks at its lines.
-    setWrapping(std::nullopt);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_CLEARALL);
+    // A new document rather than the old one emptied: once some line has wrapped, Scintilla
+    // forgets the lines of an emptied text one at a time, a tenth of a second for a million.
+    replaceDocument(nullptr);
     appendUtf8Text(utf8);
 }
 
@@ -191,19 +190,26 @@ void TextBox::appendUtf8Text(std::string_view utf8)
     wrapChangedLines();
 }
 
-void TextBox::takeText(OffscreenText& text)
+// Shows document, unwrapped, in place of the box's own, which Scintilla then drops; from nullptr:
+// a new empty one. The code page, line end mode and tab width belong to Scintilla's document.
+void TextBox::replaceDocument(void* document)
 {
-    // The code page, line end mode and tab width belong to Scintilla's document.
     const long codePage = SendScintilla(SCI_GETCODEPAGE);
     const long eolMode = SendScintilla(SCI_GETEOLMODE);
     const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
     setWrapping(std::nullopt);
-    void* document = text.release();
+    m_changed = {};
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    if (document)
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
     SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(codePage));
     SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+}
+
+void TextBox::takeText(OffscreenText& text)
+{
+    replaceDocument(text.release());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     // The caret is at the start of a new document already, but the view stays where it was.

@@ -83,6 +83,7 @@ private:
     };
 
     void removeEditorCommands();
+    void replaceDocument(void* document);
     void keepScrollBars();
     void measureFont();
     float wrapRoom() const;

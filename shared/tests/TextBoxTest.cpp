@@ -32,6 +32,7 @@ private slots:
     void typingKeepsTheRestExact();
     void typedCharactersAreUpperCased_data();
     void typedCharactersAreUpperCased();
+    void enterInsertsCrLfAndBackspaceDeletes_data();
     void enterInsertsCrLfAndBackspaceDeletes();
     void shortcutsInsertNothing();
     void inputMethodCommitIsUpperCased_data();
@@ -228,16 +229,29 @@ void TextBoxTest::typedCharactersAreUpperCased()
     QCOMPARE(m_box->text(), text);
 }
 
+void TextBoxTest::enterInsertsCrLfAndBackspaceDeletes_data()
+{
+    QTest::addColumn<QString>("before");
+
+    QTest::newRow("into the box as it starts") << QString();
+    // A set text comes in a document of its own.
+    QTest::newRow("in front of a set text") << u"M30\n"_qs;
+}
+
 void TextBoxTest::enterInsertsCrLfAndBackspaceDeletes()
 {
+    QFETCH(QString, before);
+    if (!before.isNull())
+        m_box->setText(before);
     QTest::keyClicks(m_box, u"x1."_qs);
     QTest::keyClick(m_box, Qt::Key_Return);
     QTest::keyClicks(m_box, u"y2"_qs);
+    Type(m_box, u"穴"_qs);
     QTest::keyClick(m_box, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(m_box->text(), u"X1.\r\nY2\r\n"_qs);
+    QCOMPARE(m_box->text(), u"X1.\r\nY2穴\r\n"_qs + before);
     QTest::keyClick(m_box, Qt::Key_Backspace);
     QTest::keyClick(m_box, Qt::Key_Backspace);
-    QCOMPARE(m_box->text(), u"X1.\r\nY"_qs);
+    QCOMPARE(m_box->text(), u"X1.\r\nY2"_qs + before);
 }
 
 void TextBoxTest::shortcutsInsertNothing()
