@@ -466,10 +466,10 @@ void TextBox::wrapChangedLines()
     setWrapping(linesOver({std::min(changed.from, over.from), std::max(changed.to, over.to)}));
 }
 
-// Ctrl+End as Scintilla has it, less the wrapping of every line that Scintilla does first
-// whenever a caret move lands at or after a line not yet wrapped: the lines from the top of the
-// box down lie between, and a box of a million lines froze for twenty seconds. The caret's own
-// line is laid out to bring it into view; a paint wraps the lines then in view, which may push
+// Ctrl+End as Scintilla has it, less what Scintilla does first: before any caret move that lands
+// at or after a line it has not wrapped yet, it wraps every such line, nearly every line of a
+// text just shown, which froze a box of a million lines for twenty seconds. Only the caret's own
+// line is laid out to bring it into view; the paint then wraps the lines in view, which may push
 // the caret below them, and so the box brings it into view once more after that paint.
 void TextBox::goToEnd(bool extend)
 {
