@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using shared::TextBox;
 
 // A box between two line edits in a shown window, so that focus moves and keys arrive as they
@@ -748,16 +750,15 @@ void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), end);
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETANCHOR), modifiers & Qt::ShiftModifier ? 1 : end);
     QCOMPARE(m_box->text(), text);
-    const auto caretY = [&] {
-        return m_box->SendScintilla(TextBox::SCI_POINTYFROMPOSITION, 0UL, end);
+    const auto endInView = [&] {
+        const long top = m_box->SendScintilla(TextBox::SCI_POINTYFROMPOSITION, 0UL, end);
+        return top >= 0 && top + m_box->SendScintilla(TextBox::SCI_TEXTHEIGHT, 0UL) <=
+                               m_box->viewport()->height();
     };
-    const long lineHeight = m_box->SendScintilla(TextBox::SCI_TEXTHEIGHT, 0UL);
-    QTRY_VERIFY2(caretY() >= 0 && caretY() + lineHeight <= m_box->viewport()->height(),
-                 qPrintable(QString::number(caretY())));
+    QTRY_VERIFY(endInView());
     // The end stays in view once the lines above it are wrapped too.
     QTest::qWait(100);
-    QVERIFY2(caretY() >= 0 && caretY() + lineHeight <= m_box->viewport()->height(),
-             qPrintable(QString::number(caretY())));
+    QVERIFY(endInView());
 }
 
 void TextBoxTest::scintillaDrawsInTheBoxFont_data()
