@@ -20,6 +20,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <utility>
 
 namespace shared {
 
@@ -173,10 +174,9 @@ void TextBox::setText(const QString& text)
 
 void TextBox::setUtf8Text(std::string_view utf8)
 {
-    // Unwrapped while the text goes in; appendUtf8Text then looks at its lines.
-    setWrapping(std::nullopt);
-    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
-    SendScintilla(SCI_CLEARALL);
+    // A new document rather than the old one emptied: once some line has wrapped, Scintilla
+    // forgets the lines of an emptied text one at a time, a tenth of a second for a million.
+    replaceDocument(nullptr);
     appendUtf8Text(utf8);
 }
 
@@ -190,19 +190,26 @@ void TextBox::appendUtf8Text(std::string_view utf8)
     wrapChangedLines();
 }
 
-void TextBox::takeText(OffscreenText& text)
+// Shows document, unwrapped, in place of the box's own, which Scintilla then drops; from nullptr:
+// a new empty one. The code page, line end mode and tab width belong to Scintilla's document.
+void TextBox::replaceDocument(void* document)
 {
-    // The code page, line end mode and tab width belong to Scintilla's document.
     const long codePage = SendScintilla(SCI_GETCODEPAGE);
     const long eolMode = SendScintilla(SCI_GETEOLMODE);
     const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
     setWrapping(std::nullopt);
-    void* document = text.release();
+    m_changed = {};
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
-    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    if (document)
+        SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
     SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(codePage));
     SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+}
+
+void TextBox::takeText(OffscreenText& text)
+{
+    replaceDocument(text.release());
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     // The caret is at the start of a new document already, but the view stays where it was.
@@ -459,11 +466,30 @@ void TextBox::wrapChangedLines()
     setWrapping(linesOver({std::min(changed.from, over.from), std::max(changed.to, over.to)}));
 }
 
+// Ctrl+End as Scintilla has it, less what Scintilla does first: before any caret move that lands
+// at or after a line it has not wrapped yet, it wraps every such line, nearly every line of a
+// text just shown, which froze a box of a million lines for twenty seconds. Only the caret's own
+// line is laid out to bring it into view; the paint then wraps the lines in view, which may push
+// the caret below them, and so the box brings it into view once more after that paint.
+void TextBox::goToEnd(bool extend)
+{
+    const long end = SendScintilla(SCI_GETLENGTH);
+    if (extend)
+        SendScintilla(SCI_SETSEL, static_cast<unsigned long>(SendScintilla(SCI_GETANCHOR)), end);
+    else
+        SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(end));
+    SendScintilla(SCI_SCROLLCARET);
+    SendScintilla(SCI_CHOOSECARETX);
+    m_caretToFollow = true;
+}
+
 void TextBox::paintEvent(QPaintEvent* event)
 {
     // Edits are looked at once, before they are shown.
     wrapChangedLines();
     QsciScintilla::paintEvent(event);
+    if (std::exchange(m_caretToFollow, false))
+        SendScintilla(SCI_SCROLLCARET);
 }
 
 void TextBox::resizeEvent(QResizeEvent* event)
@@ -479,6 +505,12 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         const bool back =
             event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
         focusNextPrevChild(!back);
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_End && wrapMode() != WrapNone &&
+        (event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == Qt::ControlModifier) {
+        goToEnd(event->modifiers() & Qt::ShiftModifier);
         event->accept();
         return;
     }

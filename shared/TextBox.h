@@ -45,7 +45,9 @@ private:
 // microseconds a line, so the box wraps only while some line may reach its edge: a line that
 // is narrower than the box wraps to itself. It looks again at a new text, width or font, and
 // before each paint at the lines that changed since the last: an edit that shortens the last long
-// line ends the wrapping as one that lengthens a line starts it.
+// line ends the wrapping as one that lengthens a line starts it. While it wraps, Scintilla wraps
+// the lines in view at each paint and the rest from a timer, a hundredth of a second at a time;
+// Ctrl+End does not wait for the rest.
 class TextBox : public QsciScintilla {
     Q_OBJECT
 public:
@@ -81,6 +83,7 @@ private:
     };
 
     void removeEditorCommands();
+    void replaceDocument(void* document);
     void keepScrollBars();
     void measureFont();
     float wrapRoom() const;
@@ -91,6 +94,7 @@ private:
     void chooseWrap();
     void noteChange(long position, int type, long length);
     void wrapChangedLines();
+    void goToEnd(bool extend);
 
     // Each byte's share of a line's width in pixels, never less than Scintilla draws.
     std::array<float, 256> m_byteWidths{};
@@ -100,6 +104,9 @@ private:
     Span m_linesOver;
     // While the box sets its scroll bars, a resize is not a new width to wrap at.
     bool m_switchingBars = false;
+    // The caret went to the end before the lines in view were wrapped; it is brought into view
+    // again once they are.
+    bool m_caretToFollow = false;
 };
 
 } // namespace shared

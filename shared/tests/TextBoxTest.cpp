@@ -16,6 +16,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using shared::TextBox;
 
 // A box between two line edits in a shown window, so that focus moves and keys arrive as they
@@ -32,6 +34,7 @@ private slots:
     void typingKeepsTheRestExact();
     void typedCharactersAreUpperCased_data();
     void typedCharactersAreUpperCased();
+    void enterInsertsCrLfAndBackspaceDeletes_data();
     void enterInsertsCrLfAndBackspaceDeletes();
     void shortcutsInsertNothing();
     void inputMethodCommitIsUpperCased_data();
@@ -57,6 +60,8 @@ private slots:
     void wrapFollowsEditsAtTheNextPaint();
     void caretAtTheEdgeDoesNotScrollSideways_data();
     void caretAtTheEdgeDoesNotScrollSideways();
+    void ctrlEndShowsTheEndOfAWrappedText_data();
+    void ctrlEndShowsTheEndOfAWrappedText();
     void scintillaDrawsInTheBoxFont_data();
     void scintillaDrawsInTheBoxFont();
     void accessibleKeepsNameAndRole_data();
@@ -226,16 +231,29 @@ void TextBoxTest::typedCharactersAreUpperCased()
     QCOMPARE(m_box->text(), text);
 }
 
+void TextBoxTest::enterInsertsCrLfAndBackspaceDeletes_data()
+{
+    QTest::addColumn<QString>("before");
+
+    QTest::newRow("into the box as it starts") << QString();
+    // A set text comes in a document of its own.
+    QTest::newRow("in front of a set text") << u"M30\n"_qs;
+}
+
 void TextBoxTest::enterInsertsCrLfAndBackspaceDeletes()
 {
+    QFETCH(QString, before);
+    if (!before.isNull())
+        m_box->setText(before);
     QTest::keyClicks(m_box, u"x1."_qs);
     QTest::keyClick(m_box, Qt::Key_Return);
     QTest::keyClicks(m_box, u"y2"_qs);
+    Type(m_box, u"穴"_qs);
     QTest::keyClick(m_box, Qt::Key_Enter, Qt::KeypadModifier);
-    QCOMPARE(m_box->text(), u"X1.\r\nY2\r\n"_qs);
+    QCOMPARE(m_box->text(), u"X1.\r\nY2穴\r\n"_qs + before);
     QTest::keyClick(m_box, Qt::Key_Backspace);
     QTest::keyClick(m_box, Qt::Key_Backspace);
-    QCOMPARE(m_box->text(), u"X1.\r\nY"_qs);
+    QCOMPARE(m_box->text(), u"X1.\r\nY2"_qs + before);
 }
 
 void TextBoxTest::shortcutsInsertNothing()
@@ -695,6 +713,52 @@ void TextBoxTest::caretAtTheEdgeDoesNotScrollSideways()
                                              m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS));
     QVERIFY2(caretX >= 0 && caretX <= m_box->viewport()->width(),
              qPrintable(QString::number(caretX)));
+}
+
+void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("modifiers");
+
+    const QString wide = QString(300, u'X') + u"\r\n"_qs;
+    const QString shortLines = u"X1.Y1.\r\n"_qs.repeated(500);
+    for (const auto& [name, modifiers] :
+         {std::pair{"Ctrl+End", int(Qt::ControlModifier)},
+          std::pair{"Ctrl+Shift+End", int(Qt::ControlModifier | Qt::ShiftModifier)}}) {
+        QTest::addRow("%s, a long line at the top only", name) << wide + shortLines << modifiers;
+        QTest::addRow("%s, long lines throughout", name)
+            << (wide + u"X1.Y1.\r\n"_qs.repeated(20)).repeated(30) << modifiers;
+        // Wrapping the lines in view pushes the end below them.
+        QTest::addRow("%s, long lines in the last page", name)
+            << shortLines + wide.repeated(12) + QString(300, u'X') << modifiers;
+    }
+}
+
+// The caret lands at the end of the text, with the selection from where it was if Shift is held,
+// and the end is in view once the box has painted, also when the lines in view wrap only then.
+void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, modifiers);
+    m_box->setText(text);
+    m_box->viewport()->repaint();
+    QVERIFY(Wraps(*m_box));
+    m_box->setCursorPosition(0, 1);
+
+    QTest::keyClick(m_box, Qt::Key_End, Qt::KeyboardModifiers(modifiers));
+    const long end = m_box->SendScintilla(TextBox::SCI_GETLENGTH);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), end);
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETANCHOR), modifiers & Qt::ShiftModifier ? 1 : end);
+    QCOMPARE(m_box->text(), text);
+    const auto endInView = [&] {
+        const long top = m_box->SendScintilla(TextBox::SCI_POINTYFROMPOSITION, 0UL, end);
+        return top >= 0 && top + m_box->SendScintilla(TextBox::SCI_TEXTHEIGHT, 0UL) <=
+                               m_box->viewport()->height();
+    };
+    QTRY_VERIFY(endInView());
+    // The end stays in view once the lines above it are wrapped too.
+    QTest::qWait(100);
+    QVERIFY(endInView());
 }
 
 void TextBoxTest::scintillaDrawsInTheBoxFont_data()
