@@ -28,6 +28,19 @@ private slots:
 
 namespace {
 
+// A small window of one control.
+FormDesign DesignOf(ControlDesign control)
+{
+    return {
+        .title = "FormTest",
+        .clientTwips = {3000, 1500},
+        .clientPlaceTwips = {600, 600},
+        .controls = {std::move(control)},
+        .tabOrder = {},
+        .howTo = {},
+    };
+}
+
 // A window of one button whose handler runs out of memory on its first click only.
 class OneButtonForm : public Form {
 public:
@@ -80,17 +93,10 @@ void FormTest::twipsRoundToTheNearestPixel()
 // The window and the design check turn a place between pixels into the same pixels.
 void FormTest::controlBetweenPixelsIsCheckedWhereItLies()
 {
-    const FormDesign design{
-        .title = "FormTest",
-        .clientTwips = {3000, 1500},
-        .clientPlaceTwips = {600, 600},
-        .controls = {{.name = "Label1",
-                      .kind = ControlKind::Label,
-                      .caption = "深さ",
-                      .place = {100, 52, 1000, 293}}},
-        .tabOrder = {},
-        .howTo = {},
-    };
+    const FormDesign design = DesignOf({.name = "Label1",
+                                        .kind = ControlKind::Label,
+                                        .caption = "深さ",
+                                        .place = {100, 52, 1000, 293}});
     const Form window(design);
 
     QCOMPARE(window.control<QLabel>(QStringLiteral("Label1")).geometry(), QRect(7, 3, 67, 20));
@@ -101,17 +107,10 @@ void FormTest::controlBetweenPixelsIsCheckedWhereItLies()
 // The handler's std::bad_alloc ends at the button: the operator is told, and the next click runs.
 void FormTest::outOfMemoryInAClickIsToldAndTheWindowGoesOn()
 {
-    const FormDesign design{
-        .title = "FormTest",
-        .clientTwips = {3000, 1500},
-        .clientPlaceTwips = {600, 600},
-        .controls = {{.name = "Command1",
-                      .kind = ControlKind::PushButton,
-                      .caption = "NC文",
-                      .place = {120, 120, 1200, 450}}},
-        .tabOrder = {},
-        .howTo = {},
-    };
+    const FormDesign design = DesignOf({.name = "Command1",
+                                        .kind = ControlKind::PushButton,
+                                        .caption = "NC文",
+                                        .place = {120, 120, 1200, 450}});
     auto boxes = std::make_unique<testing::ScriptedMessageBoxes>();
     testing::ScriptedMessageBoxes& shown = *boxes;
     OneButtonForm window(design, std::move(boxes));
