@@ -91,11 +91,10 @@ QString Describe(const nc::HoleReading& reading, const nc::Hole& hole)
             : QStringLiteral("T") + QString::fromStdString(reading.tools[hole.tool]);
     const QString depth = std::isnan(hole.depth) ? QStringLiteral("なし")
                                                  : QStringLiteral("Z") + Millimetres(hole.depth, 3);
+    // One arg() for all, so that a % in a T word as written stays as it is.
     return QStringLiteral("行 %1\nX %2　Y %3\n工具 %4　G%5　深さ %6")
-        .arg(hole.line)
-        .arg(Millimetres(hole.x, 3), Millimetres(hole.y, 3), tool)
-        .arg(hole.cycle)
-        .arg(depth);
+        .arg(QString::number(hole.line), Millimetres(hole.x, 3), Millimetres(hole.y, 3), tool,
+             QString::number(hole.cycle), depth);
 }
 
 } // namespace

@@ -46,8 +46,7 @@ public:
             return {};
         const nc::HoleWarning& warning = (*m_warnings)[static_cast<std::size_t>(index.row())];
         return QStringLiteral("行 %1: %2")
-            .arg(warning.line)
-            .arg(QString::fromStdString(nc::WarningText(warning)));
+            .arg(QString::number(warning.line), QString::fromStdString(nc::WarningText(warning)));
     }
 
 private:
@@ -236,7 +235,8 @@ void HoleCheckWindow::fillLegend()
                 : QStringLiteral("T") + QString::fromStdString(m_reading.tools[tool]);
         auto* item = new QListWidgetItem(
             QIcon(Swatch(HoleCheckView::ToolColour(tool))),
-            QStringLiteral("%1　%2　穴 %3").arg(name, cycles.join(u'/')).arg(use.holes));
+            QStringLiteral("%1　%2　穴 %3")
+                .arg(name, cycles.join(u'/'), QString::number(use.holes)));
         if (tool == nc::kNoTool)
             m_legend->insertItem(0, item);
         else

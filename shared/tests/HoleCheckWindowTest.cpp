@@ -117,6 +117,7 @@ private slots:
     void warningMovesCaret_data();
     void warningMovesCaret();
     void clickOnHoleMovesCaret();
+    void hoverTellsTheHole_data();
     void hoverTellsTheHole();
     void wheelZoomsAboutThePointer();
     void dragPansAndDoubleClickFits();
@@ -148,6 +149,10 @@ void HoleCheckWindowTest::titleLegendAndWarnings_data()
         << QStringList({"工具なし　G81　穴 1", "T5　G81/G82　穴 3"})
         << QStringList(
                {"行 2: X1. の穴に工具（T）の指定がありません", "行 6: X. に数値がありません"});
+    QTest::newRow("percent signs in the T word")
+        << QStringLiteral("G81Z-1.K0\nT%1%2\nX1.\nX2.\n")
+        << QStringLiteral("穴位置の確認 — 穴 2、警告 0") << QStringList({"T%1%2　G81　穴 2"})
+        << QStringList();
     QTest::newRow("empty box") << QString() << QStringLiteral("穴位置の確認 — 穴 0、警告 0")
                                << QStringList() << QStringList();
 }
@@ -352,18 +357,34 @@ void HoleCheckWindowTest::clickOnHoleMovesCaret()
     QCOMPARE(CaretLine(*fixture.first), 7); // no hole there
 }
 
+void HoleCheckWindowTest::hoverTellsTheHole_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("tip");
+
+    QTest::newRow("worked example")
+        << kTwoTools << QStringLiteral("行 7\nX 50.000　Y -30.000\n工具 T1　G83　深さ Z-15.000");
+    QTest::newRow("percent signs in the T word")
+        << QStringLiteral("G90G81Z-5.R2.K0\nT%1%2\nX50.Y-30.\n")
+        << QStringLiteral("行 3\nX 50.000　Y -30.000\n工具 T%1%2　G81　深さ Z-5.000");
+}
+
 void HoleCheckWindowTest::hoverTellsTheHole()
 {
-    Fixture fixture(kTwoTools);
+    QFETCH(QString, program);
+    Fixture fixture(program);
     HoleCheckWindow* window = fixture.open();
     QVERIFY(window);
     HoleCheckView& view = View(*window);
     view.setView({65, -30}, 4.0);
     view.grab();
+    // The tip of an earlier row, and the pointer where it left it, would hide this one's.
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    QTest::mouseMove(&view, {1, 1});
     QTest::mouseMove(&view, view.pixelOf({50, -30}));
     QTRY_VERIFY(QToolTip::isVisible());
-    QCOMPARE(QToolTip::text(),
-             QStringLiteral("行 7\nX 50.000　Y -30.000\n工具 T1　G83　深さ Z-15.000"));
+    QTEST(QToolTip::text(), "tip");
 }
 
 void HoleCheckWindowTest::wheelZoomsAboutThePointer()
