@@ -233,10 +233,10 @@ void HoleCheckWindow::fillLegend()
             tool == nc::kNoTool
                 ? QStringLiteral("工具なし")
                 : QStringLiteral("T") + QString::fromStdString(m_reading.tools[tool]);
-        auto* item = new QListWidgetItem(
-            QIcon(Swatch(HoleCheckView::ToolColour(tool))),
-            QStringLiteral("%1　%2　穴 %3")
-                .arg(name, cycles.join(u'/'), QString::number(use.holes)));
+        auto* item =
+            new QListWidgetItem(QIcon(Swatch(HoleCheckView::ToolColour(tool))),
+                                QStringLiteral("%1　%2　穴 %3")
+                                    .arg(name, cycles.join(u'/'), QString::number(use.holes)));
         if (tool == nc::kNoTool)
             m_legend->insertItem(0, item);
         else
