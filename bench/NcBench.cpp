@@ -39,9 +39,9 @@
 #include "nc/HoleCheck.h"
 #include "nc/Programs.h"
 #include "shared/App.h"
-#include "shared/Operations.h"
 #include "shared/HoleCheckView.h"
 #include "shared/HoleCheckWindow.h"
+#include "shared/Operations.h"
 #include "shared/TextBox.h"
 #include "shared/testing/ScriptedModal.h"
 

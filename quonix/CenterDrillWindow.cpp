@@ -89,7 +89,8 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
 
 void CenterDrillWindow::connectEvents()
 {
-    onClick("Command6", [this] { command6Click(); }, shared::kGenerateOutOfMemory);
+    onClick(
+        "Command6", [this] { command6Click(); }, shared::kGenerateOutOfMemory);
     openOnClick("Command15", m_text6, kOpenFilter);
     saveOnClick("Command1", m_text1);
     clearOnClick("Command11", m_text6);

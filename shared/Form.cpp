@@ -286,8 +286,7 @@ void Form::placeWindow()
     setGeometry(QRect(client - QPoint(0, menuHeight), size + QSize(0, menuHeight)));
 }
 
-void Form::onClick(const QString& button, std::function<void()> handler,
-                   const QString& outOfMemory)
+void Form::onClick(const QString& button, std::function<void()> handler, const QString& outOfMemory)
 {
     if (outOfMemory.isEmpty()) {
         connect(&control<QPushButton>(button), &QPushButton::clicked, this, std::move(handler));

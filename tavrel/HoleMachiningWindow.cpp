@@ -173,8 +173,10 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
 
 void HoleMachiningWindow::connectEvents()
 {
-    onClick("Command6", [this] { command6Click(); }, shared::kGenerateOutOfMemory);
-    onClick("Command3", [this] { linkProgram(); }, shared::kLinkOutOfMemory);
+    onClick(
+        "Command6", [this] { command6Click(); }, shared::kGenerateOutOfMemory);
+    onClick(
+        "Command3", [this] { linkProgram(); }, shared::kLinkOutOfMemory);
     openOnClick("Command15", m_text6, kOpenFilter);
     saveOnClick("Command1", m_text29);
     clearOnClick("Command11", m_text6);
