@@ -207,8 +207,9 @@ public:
             m_cycle = 0;
         if (block.cycle)
             m_cycle = block.cycle;
+        // "TM06", a T without its number, sets no tool: the holes after it are outside any.
         if (!block.t.empty())
-            m_tool = toolIndex(block.t.substr(1));
+            m_tool = block.t.size() > 1 ? toolIndex(block.t.substr(1)) : kNoTool;
         if (block.returns)
             return;
 
@@ -217,11 +218,15 @@ public:
             if (word.empty())
                 return;
             const auto read = ReadNumber(word.substr(1));
-            if (!read) {
-                warn({number, UnreadKind(word), std::string(word)});
+            // Beyond a double's range, or adding up to it under G91, no place can be drawn.
+            const auto unread = [&](HoleWarningKind kind) {
+                warn({number, kind, std::string(word)});
                 warned = true;
-                return;
-            }
+            };
+            if (!read)
+                return unread(UnreadKind(word));
+            if (!std::isfinite(read->value))
+                return unread(HoleWarningKind::NotANumber);
             double mm = read->value;
             if (!read->point) {
                 mm *= kLeastIncrement;
@@ -231,7 +236,10 @@ public:
                     warned = true;
                 }
             }
-            axis = m_absolute ? mm : axis + mm;
+            const double moved = m_absolute ? mm : axis + mm;
+            if (!std::isfinite(moved))
+                return unread(HoleWarningKind::NotANumber);
+            axis = moved;
         };
         move(block.x, m_x);
         move(block.y, m_y);
@@ -327,7 +335,8 @@ std::string WarningText(const HoleWarning& warning)
     switch (warning.kind) {
     case HoleWarningKind::NoDecimalPoint: {
         // to_chars writes "." whatever the locale says, unlike printf.
-        std::array<char, 64> mm{};
+        // Room for the largest double: 309 digits, the sign, the point and three decimals.
+        std::array<char, 320> mm{};
         const auto written = std::to_chars(mm.data(), mm.data() + mm.size(), warning.value,
                                            std::chars_format::fixed, 3);
         return warning.word + " に小数点がありません。" + std::string(mm.data(), written.ptr) +

@@ -26,23 +26,27 @@ constexpr int kReach = kRingOuter; // how far from a mark the pointer still find
 constexpr double kMinScale = 1e-6; // pixels per mm
 constexpr double kMaxScale = 1e6;
 constexpr double kMaxGridLines = 1000; // per direction; a few dozen at a grid step
+constexpr double kFarOutOfView = 1e6;  // pixels from the view's corner
 
 constexpr QRgb kBackground = 0xFFFFFF;
 constexpr QRgb kGridColour = 0xE0E0E0;
 constexpr QRgb kAxisColour = 0xA0A0A0;
 constexpr QRgb kLabelColour = 0x606060;
 
-// Blue, green, orange, purple, teal, brown, magenta: far from the warnings' red and from each
-// other.
-constexpr std::array<QRgb, 7> kToolColours{0x1E64C8, 0x1E9628, 0xE08C00, 0x8C3CC8,
-                                           0x00A0A0, 0x8C5A28, 0xC83C96};
+// Far from the warnings' red and from each other, one for each of the 14 tools that Tavrel
+// offers and one more: blue, green, orange, purple, teal, brown, magenta, navy, olive, sky,
+// lime, gold, violet, dark green, pink.
+constexpr std::array<QRgb, 15> kToolColours{0x1E64C8, 0x1E9628, 0xE08C00, 0x8C3CC8, 0x00A0A0,
+                                            0x8C5A28, 0xC83C96, 0x283C78, 0x788C14, 0x50AAF0,
+                                            0x64D23C, 0xC8B400, 0xB48CF0, 0x006450, 0xF08CC8};
 constexpr QRgb kNoToolColour = 0x808080;
 
 // A bit per tool colour, and the last one for the holes before any tool.
 constexpr int kNoToolBit = kToolColours.size();
-std::uint8_t ToolBit(std::uint16_t tool)
+static_assert(kNoToolBit < 16);
+std::uint16_t ToolBit(std::uint16_t tool)
 {
-    return static_cast<std::uint8_t>(
+    return static_cast<std::uint16_t>(
         1U << (tool == nc::kNoTool ? kNoToolBit : tool % kToolColours.size()));
 }
 
@@ -219,6 +223,11 @@ void HoleCheckView::drawGrid()
     const QString unit = QStringLiteral("単位 mm");
     painter.drawText(width() - metrics.horizontalAdvance(unit) - 4, metrics.ascent() + 2, unit);
 
+    // The origin far out of view is not drawn: its pixel would not fit an int.
+    const double originX = width() / 2.0 - m_centre.x() * m_scale;
+    const double originY = height() / 2.0 + m_centre.y() * m_scale;
+    if (std::abs(originX) > kFarOutOfView || std::abs(originY) > kFarOutOfView)
+        return;
     const QPoint origin = pixelOf({0, 0});
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(origin - QPoint(12, 0), origin + QPoint(12, 0));
@@ -289,7 +298,7 @@ void HoleCheckView::stampHoles()
                 if (hole.warned != warnedPass)
                     continue;
                 // Where another tool drills the same hole, its colour rings the mark.
-                const auto others = static_cast<std::uint8_t>(m_tools[cell] & ~ToolBit(hole.tool));
+                const auto others = static_cast<std::uint16_t>(m_tools[cell] & ~ToolBit(hole.tool));
                 if (others != 0) {
                     const int other = std::countr_zero(others);
                     stamp(x, y, otherTool,

@@ -78,7 +78,7 @@ private:
     // Per pixel of the last paint: 1 + the index of the hole drawn there, 0 for none.
     std::vector<std::uint32_t> m_owner;
     // Per pixel of the last paint: a bit for each tool colour with a hole there.
-    std::vector<std::uint8_t> m_tools;
+    std::vector<std::uint16_t> m_tools;
     int m_hovered = -1;
     QPoint m_pressAt;
     QPointF m_pressCentre;

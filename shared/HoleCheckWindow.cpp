@@ -143,8 +143,16 @@ void HoleCheckWindow::connectEvents()
     connect(&m_follow, &QTimer::timeout, this, &HoleCheckWindow::reload);
     for (const HoleCheckSource& source : m_sources) {
         TextBox* box = source.box;
-        connect(box, &TextBox::SCN_MODIFIED, this,
-                [this, box](int, int modification) { boxChanged(*box, modification); });
+        // Called before or after the change, depending on what the box asks Scintilla to tell:
+        // either way the timer fires after it.
+        connect(box, &TextBox::SCN_MODIFIED, this, [this, box](int, int modification) {
+            constexpr int kTextChanges = TextBox::SC_MOD_INSERTTEXT | TextBox::SC_MOD_DELETETEXT |
+                                         TextBox::SC_MOD_BEFOREINSERT |
+                                         TextBox::SC_MOD_BEFOREDELETE;
+            if (modification & kTextChanges)
+                boxChanged(*box);
+        });
+        connect(box, &TextBox::documentReplaced, this, [this, box] { boxChanged(*box); });
     }
     if (m_boxChoice) {
         connect(m_boxChoice, &QComboBox::currentIndexChanged, this, [this] {
@@ -161,13 +169,9 @@ void HoleCheckWindow::connectEvents()
     connect(m_warnings, &QListView::activated, this, warningChosen);
 }
 
-// Called before or after the change, depending on what the box asks Scintilla to tell: either
-// way the timer fires after it.
-void HoleCheckWindow::boxChanged(const TextBox& changed, int modification)
+void HoleCheckWindow::boxChanged(const TextBox& changed)
 {
-    constexpr int kTextChanges = TextBox::SC_MOD_INSERTTEXT | TextBox::SC_MOD_DELETETEXT |
-                                 TextBox::SC_MOD_BEFOREINSERT | TextBox::SC_MOD_BEFOREDELETE;
-    if (!(modification & kTextChanges) || &changed != &box())
+    if (&changed != &box())
         return;
     if (isVisible())
         m_follow.start();
@@ -246,6 +250,12 @@ void HoleCheckWindow::fillLegend()
 
 void HoleCheckWindow::moveCaret(std::uint32_t line)
 {
+    // A line read before the box changed may have moved: read the box again and let the operator
+    // choose from what it holds now.
+    if (m_follow.isActive()) {
+        reload();
+        return;
+    }
     TextBox& target = box();
     const int index = static_cast<int>(line) - 1;
     target.setCursorPosition(index, 0);

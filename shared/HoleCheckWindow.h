@@ -60,7 +60,7 @@ protected:
 private:
     void createControls();
     void connectEvents();
-    void boxChanged(const TextBox& box, int modification);
+    void boxChanged(const TextBox& box);
     void reload();
     void fillLegend();
     void moveCaret(std::uint32_t line);

@@ -205,6 +205,7 @@ void TextBox::replaceDocument(void* document)
     SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(codePage));
     SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    emit documentReplaced();
 }
 
 void TextBox::takeText(OffscreenText& text)

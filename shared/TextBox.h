@@ -67,6 +67,11 @@ public:
     void setColors(const QColor& back, const QColor& fore);
     void setBoxFont(const QFont& font);
 
+signals:
+    // The box shows another document: a text set or taken whole, which Scintilla reports as no
+    // change of the text, since none was made to either document.
+    void documentReplaced();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

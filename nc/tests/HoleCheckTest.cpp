@@ -166,6 +166,10 @@ const ReadCase kReadCases[] = {
      "G81Z-1.K0\nX1.Y2.\nT1\nX3.\n",
      {{1, 2, "", 81, -1, 2, true}, {3, 2, "1", 81, -1, 4}},
      {{2, K::NoTool, "X1.Y2."}}},
+    {"TWithoutItsNumberSetsNoTool",
+     "T1M06\nG81Z-1.K0\nX1.\nTM06\nX2.\n",
+     {{1, 0, "1", 81, -1, 3}, {2, 0, "", 81, -1, 5, true}},
+     {{5, K::NoTool, "X2."}}},
     {"OddGCodesStartNoCycle",
      "T1\nG81.1X1.\nG-81X2.\nG239045617890X3.\nG-3456789012345678900X4.\n",
      {},
@@ -193,6 +197,42 @@ TEST(HoleReadToolsTest, TensOfThousandsOfToolsShareTheLastEntry)
     EXPECT_EQ(reading.holes[65533].tool, 65533);
     EXPECT_EQ(reading.holes[69999].tool, 65533);
     EXPECT_EQ(ToolOf(reading, reading.holes[100]), "100");
+}
+
+// A coordinate beyond a double's range, or moves that add up beyond it, give no place to draw:
+// a warning, and X keeps its last value.
+TEST(HoleReadBeyondRangeTest, IsNotANumber)
+{
+    const std::string huge = "X1" + std::string(400, '0') + ".";
+    const std::string large = "X1" + std::string(308, '0') + ".";
+    const std::string program =
+        "T1\nG81Z-1.K0\nX5.\n" + huge + "\nG91\n" + large + "\n" + large + "\nX1.\n";
+    const nc::HoleReading reading = nc::ReadHoles(program);
+    ExpectHoles(reading, {{5, 0, "1", 81, -1, 3},
+                          {5, 0, "1", 81, -1, 4, true},
+                          {5 + 1e308, 0, "1", 81, -1, 6},
+                          {5 + 1e308, 0, "1", 81, -1, 7, true},
+                          {5 + 1e308 + 1, 0, "1", 81, -1, 8}});
+    ASSERT_EQ(reading.warnings.size(), 2U);
+    EXPECT_EQ(reading.warnings[0].line, 4U);
+    EXPECT_EQ(reading.warnings[0].kind, K::NotANumber);
+    EXPECT_EQ(reading.warnings[0].word, huge);
+    EXPECT_EQ(reading.warnings[1].line, 7U);
+    EXPECT_EQ(reading.warnings[1].kind, K::NotANumber);
+}
+
+// Millimetres of seventy digits still fit the text whole.
+TEST(WarningTextLongValueTest, HoldsEveryDigit)
+{
+    const std::string word = "X1" + std::string(70, '0');
+    const std::string text = nc::WarningText({3, K::NoDecimalPoint, word, 1e67});
+    EXPECT_EQ(text.find('\0'), std::string::npos);
+    const std::string head = word + " に小数点がありません。";
+    const std::string tail = " mm として読まれます";
+    ASSERT_TRUE(text.starts_with(head)) << text;
+    ASSERT_TRUE(text.ends_with(tail)) << text;
+    const std::string mm = text.substr(head.size(), text.size() - head.size() - tail.size());
+    EXPECT_DOUBLE_EQ(std::stod(mm), 1e67);
 }
 
 struct TextCase {

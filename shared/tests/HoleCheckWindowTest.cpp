@@ -107,6 +107,7 @@ private slots:
     void titleLegendAndWarnings_data();
     void titleLegendAndWarnings();
     void followsTheBoxLive();
+    void followsAWholeNewText();
     void startsAtTheLastBoxWithText_data();
     void startsAtTheLastBoxWithText();
     void choosingTheOtherBoxReadsIt();
@@ -116,6 +117,7 @@ private slots:
     void holePixelHasItsColour();
     void warningMovesCaret_data();
     void warningMovesCaret();
+    void warningChosenBeforeTheReadingCaughtUp();
     void clickOnHoleMovesCaret();
     void hoverTellsTheHole_data();
     void hoverTellsTheHole();
@@ -179,6 +181,19 @@ void HoleCheckWindowTest::followsTheBoxLive()
     QTest::keyClicks(fixture.first, "T3\rG81X5");
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 5、警告 1"));
     QCOMPARE(LegendRows(*window), QStringList({"T1　G83　穴 2", "T2　G84　穴 2", "T3　G81　穴 1"}));
+}
+
+// A text set whole, or a box emptied by its clear button, gives the box another document, of
+// which Scintilla tells no change.
+void HoleCheckWindowTest::followsAWholeNewText()
+{
+    Fixture fixture(kTwoTools);
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    fixture.first->setText({});
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 0、警告 0"));
+    fixture.first->setText(QStringLiteral("T1\nG81Z-1.K0\nX1.\n"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 1、警告 0"));
 }
 
 void HoleCheckWindowTest::startsAtTheLastBoxWithText_data()
@@ -270,6 +285,14 @@ void HoleCheckWindowTest::holePixelHasItsColour_data()
         << twoTools << QPointF(10, 5) << QPoint(3, 0) << QColor(0x1E64C8);
     QTest::newRow("both tools: the second one's ring")
         << twoTools << QPointF(10, 5) << QPoint(0, -5) << QColor(0x1E9628);
+    // Tavrel offers 14 tools; each has its own colour, and its own ring where another drills too.
+    const QString eightTools =
+        QStringLiteral("G81Z-1.K0\nT1\nX10.Y5.\nT2\nX2.\nT3\nX3.\nT4\nX4.\nT5\nX5.\nT6\nX6.\n"
+                       "T7\nX7.\nT8\nX-20.Y-10.\nX10.Y5.\n");
+    QTest::newRow("eighth tool navy")
+        << eightTools << QPointF(-20, -10) << QPoint() << QColor(0x283C78);
+    QTest::newRow("eighth tool's ring around the first's mark")
+        << eightTools << QPointF(10, 5) << QPoint(0, -5) << QColor(0x283C78);
     QTest::newRow("one tool: no ring") << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5)
                                        << QPoint(0, -5) << QColor(0xFFFFFF);
     QTest::newRow("warned hole red")
@@ -340,6 +363,23 @@ void HoleCheckWindowTest::warningMovesCaret()
     }
     QCOMPARE(CaretLine(*fixture.first), 7); // line 8
     QCOMPARE(fixture.first->text(), program);
+}
+
+// A warning chosen after an edit that the window has not read yet names a line that may have
+// moved: the window reads the box again instead of moving the caret there.
+void HoleCheckWindowTest::warningChosenBeforeTheReadingCaughtUp()
+{
+    Fixture fixture(WithWarning());
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    auto* warnings = window->findChild<QListView*>(QStringLiteral("warnings"));
+    const QRect row = warnings->visualRect(warnings->model()->index(0, 0));
+    QVERIFY(row.isValid());
+    fixture.first->SendScintilla(TextBox::SCI_INSERTTEXT, 0UL, "(\xE7\xA9\xB4)\r\n");
+    QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(CaretLine(*fixture.first), 0);
+    QCOMPARE(WarningRows(*window),
+             QStringList({"行 9: X80 に小数点がありません。0.080 mm として読まれます"}));
 }
 
 void HoleCheckWindowTest::clickOnHoleMovesCaret()
