@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -186,14 +187,28 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
 namespace {
 
 // The file that a save writes: the end of a chain of symbolic links, which may not exist yet.
+// Resolved as the system resolves it, so that a relative link's ".." starts from the folder that
+// the link really lies in, also when the path reached it through a linked folder.
 QString SaveTarget(const QString& path)
 {
+    if (const QString canonical = QFileInfo(path).canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    // A link to a file not yet there: followed one link at a time.
     QString target = QFileInfo(path).absoluteFilePath();
     for (int link = 0; link < 40; ++link) {
         const QFileInfo info(target);
         if (!info.isSymLink())
             break;
-        target = info.symLinkTarget();
+        std::array<char, PATH_MAX> buffer{};
+        const ssize_t size =
+            ::readlink(QFile::encodeName(target).constData(), buffer.data(), buffer.size());
+        if (size <= 0 || size == static_cast<ssize_t>(buffer.size()))
+            break;
+        const QString next = QFile::decodeName(QByteArray(buffer.data(), size));
+        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        target = QDir::isAbsolutePath(next)
+                     ? next
+                     : QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(next);
     }
     return target;
 }
@@ -267,6 +282,16 @@ int Flush(int fd)
     return result == 0 ? 0 : errno;
 }
 
+// The folder's entry of a file just renamed or created, on the disk as well. Best effort: the
+// file's text is there already, and not every file system can flush a folder.
+void FlushFolder(const QString& target)
+{
+    const Descriptor folder(::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        Flush(folder.get());
+}
+
 // The same, and then the result of close(), which a network share may use to report a failed
 // write.
 int FlushAndClose(Descriptor& file)
@@ -323,7 +348,12 @@ Outcome ReplaceWhole(const QString& target, const struct stat* existing,
         ::unlink(temporary.constData());
         return Outcome{replaced, error};
     };
-    if (existing && (existing->st_uid != ::geteuid() || existing->st_gid != ::getegid()) &&
+    // The new file's group is the folder's where the folder says so (set-group-ID), not always
+    // the saver's: what the new file got is compared with the old one.
+    struct stat created {};
+    if (::fstat(fd, &created) != 0)
+        return fail(Replaced::Failed, errno);
+    if (existing && (existing->st_uid != created.st_uid || existing->st_gid != created.st_gid) &&
         ::fchown(fd, existing->st_uid, existing->st_gid) != 0)
         return fail(Replaced::NotPossible, errno);
     // After the owner, since a change of owner drops the set-user-ID bit.
@@ -335,6 +365,7 @@ Outcome ReplaceWhole(const QString& target, const struct stat* existing,
         return fail(Replaced::Failed, error);
     if (::rename(temporary.constData(), targetName.constData()) != 0)
         return fail(Replaced::Failed, errno);
+    FlushFolder(target);
     return {Replaced::Done};
 }
 
@@ -407,8 +438,10 @@ std::expected<void, FileError> WriteNewFile(const QString& path, const QString& 
     int error = WriteAll(file.get(), pieces);
     if (!error)
         error = FlushAndClose(file);
-    if (!error)
+    if (!error) {
+        FlushFolder(target);
         return {};
+    }
     file.close();
     ::unlink(name.constData());
     return std::unexpected(WriteError(path, WriteReason(error, target), false));
@@ -452,9 +485,16 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
             return std::unexpected(WriteError(path, notAFile, false));
         // Root may write anything, but a file that nobody may write is protected against
         // mistakes, root's too.
-        if ((status.st_mode & 0222) == 0 || ::access(targetName.constData(), W_OK) != 0)
-            return std::unexpected(
-                WriteError(path, QStringLiteral("ファイルに書き込む権限がありません。"), true));
+        const QString noRight = QStringLiteral("ファイルに書き込む権限がありません。");
+        if ((status.st_mode & 0222) == 0)
+            return std::unexpected(WriteError(path, noRight, true));
+        if (::access(targetName.constData(), W_OK) != 0) {
+            const int error = errno;
+            // A write-protected medium is no matter of the file's rights.
+            return std::unexpected(WriteError(
+                path, error == EACCES || error == EPERM ? noRight : WriteReason(error, target),
+                true));
+        }
     }
 
     if (!existed || status.st_nlink == 1) {

@@ -80,6 +80,14 @@ SmallFilesystem::SmallFilesystem(const QString& folder, int kilobytes)
                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
 
+QString SmallFilesystem::makeReadOnly()
+{
+    if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return QStringLiteral("cannot mount it read-only: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
 SmallFilesystem::~SmallFilesystem()
 {
     if (m_error.isEmpty())

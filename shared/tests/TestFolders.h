@@ -60,6 +60,8 @@ public:
     SmallFilesystem& operator=(const SmallFilesystem&) = delete;
 
     QString error() const { return m_error; }
+    // As a write-protected medium is; the error, empty when it worked.
+    QString makeReadOnly();
 
 private:
     QByteArray m_folder;

@@ -53,6 +53,9 @@ private slots:
     void symbolicLinkKeepsPointingAtTheFile();
     void identityIsKept_data();
     void identityIsKept();
+    void linkThroughALinkedFolder_data();
+    void linkThroughALinkedFolder();
+    void readOnlyMediumIsNamed();
     void longNameSavedTwice();
     void writableFileInReadOnlyFolder();
 
@@ -676,7 +679,7 @@ void TextFilesTest::symbolicLinkKeepsPointingAtTheFile()
     QCOMPARE(Entries(path("real")), QStringList{u"prog.nc"_qs});
 }
 
-enum class Identity { HardLink, OtherOwnerSavedByRoot, GroupMemberSaves };
+enum class Identity { HardLink, OtherOwnerSavedByRoot, GroupMemberSaves, SetGroupIdFolder };
 
 void TextFilesTest::identityIsKept_data()
 {
@@ -686,6 +689,8 @@ void TextFilesTest::identityIsKept_data()
     QTest::newRow("owned by nobody:nogroup, saved by root") << Identity::OtherOwnerSavedByRoot;
     QTest::newRow("owned by root, saved by another user of its group")
         << Identity::GroupMemberSaves;
+    // A new file there gets the folder's group, not the saver's.
+    QTest::newRow("in a set-group-ID folder of another group") << Identity::SetGroupIdFolder;
 }
 
 // The saved file keeps its owner, group and mode, and its other hard links show the new text.
@@ -716,6 +721,15 @@ void TextFilesTest::identityIsKept()
         if (!user.emplace().active())
             QSKIP("root could not act as an unprivileged user");
         break;
+    case Identity::SetGroupIdFolder: {
+        if (::geteuid() != 0)
+            QSKIP("a folder of another group needs root to be made");
+        const QByteArray folder = QFile::encodeName(m_dir->path());
+        QCOMPARE(::chown(folder.constData(), 0, 65534), 0);
+        QCOMPARE(::chmod(folder.constData(), 02775), 0);
+        QCOMPARE(::chown(name.constData(), 0, 0), 0);
+        break;
+    }
     }
     struct stat before {};
     QCOMPARE(::stat(name.constData(), &before), 0);
@@ -733,6 +747,57 @@ void TextFilesTest::identityIsKept()
     QCOMPARE(after.st_nlink, before.st_nlink);
     if (identity == Identity::HardLink)
         QCOMPARE(ReadBytes(path("second.txt")), QByteArray("M30\r\n"));
+}
+
+// A relative link's ".." starts from the folder that the link really lies in, here reached
+// through a linked folder: the file it names is written, not the one beside the path's folder.
+void TextFilesTest::linkThroughALinkedFolder_data()
+{
+    QTest::addColumn<bool>("targetExists");
+
+    QTest::newRow("to a file") << true;
+    QTest::newRow("to a file not yet there") << false;
+}
+
+void TextFilesTest::linkThroughALinkedFolder()
+{
+    QFETCH(bool, targetExists);
+    QVERIFY(QDir().mkpath(path("real/sub")));
+    QVERIFY(QDir().mkdir(path("work")));
+    QVERIFY(QFile::link(path("real/sub"), path("work/sub")));
+    QCOMPARE(::symlink("../prog.txt", QFile::encodeName(path("real/sub/link.txt")).constData()), 0);
+    if (targetExists)
+        WriteBytes(path("real/prog.txt"), "OLD\r\n");
+    WriteBytes(path("work/prog.txt"), "UNRELATED\r\n");
+
+    const auto saved = WriteProgramFile(path("work/sub/link.txt"), u"M30"_qs);
+
+    QVERIFY2(saved.has_value(), ErrorOf(saved).constData());
+    QCOMPARE(ReadBytes(path("real/prog.txt")), QByteArray("M30\r\n"));
+    QCOMPARE(ReadBytes(path("work/prog.txt")), QByteArray("UNRELATED\r\n"));
+    QVERIFY(QFileInfo(path("real/sub/link.txt")).isSymLink());
+    QCOMPARE(Entries(path("real")), QStringList({u"prog.txt"_qs, u"sub"_qs}));
+}
+
+// A write-protected medium is named as such, not as the file's rights.
+void TextFilesTest::readOnlyMediumIsNamed()
+{
+    const QString small = path("small");
+    QVERIFY(QDir().mkdir(small));
+    SmallFilesystem filesystem(small, 64);
+    if (!filesystem.error().isEmpty())
+        QSKIP(qPrintable(u"no file system to protect: "_qs + filesystem.error()));
+    const QString file = small + u"/prog.txt"_qs;
+    WriteBytes(file, "OLD\r\n");
+    if (const QString error = filesystem.makeReadOnly(); !error.isEmpty())
+        QSKIP(qPrintable(error));
+
+    const auto saved = WriteProgramFile(file, u"M30"_qs);
+
+    QVERIFY(!saved.has_value());
+    QVERIFY2(saved.error().message.contains(u"保存先は読み取り専用です。"),
+             ErrorOf(saved).constData());
+    QCOMPARE(ReadBytes(file), QByteArray("OLD\r\n"));
 }
 
 // 82 kanji and ".txt" are 250 bytes: no temporary name fits beside it, so the file is written
