@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
-#include <algorithm>
 #include <new>
 #include <optional>
 
@@ -65,10 +64,11 @@ void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path)
     QString failure;
     try {
         std::optional<WaitCursor> wait(std::in_place);
-        // The size only reserves room; what is read is checked on the file opened.
+        // The size only reserves room; what is read is checked on the file opened, and a file
+        // over the limit is refused before anything is reserved for it.
         const qint64 size = QFileInfo(path).size();
         OffscreenText text(
-            static_cast<std::size_t>(std::clamp<qint64>(size, 0, kMaxCoordinateFileBytes)));
+            static_cast<std::size_t>(size > 0 && size <= kMaxCoordinateFileBytes ? size : 0));
         const std::expected<qsizetype, FileError> longestLine =
             ReadCoordinateFile(path, [&text](std::string_view utf8) { text.append(utf8); });
         if (!longestLine) {
