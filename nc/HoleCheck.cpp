@@ -144,11 +144,13 @@ template <class Visit> std::size_t ForEachWord(std::string_view text, std::size_
     return i;
 }
 
-// Each word as written, letter included; empty where the block has none.
+// Each word as written, letter included; empty where the block has none. Of two G codes of one
+// group in a block the last one written counts, as on the control.
 struct Block {
     std::string_view x, y, z, t, k;
-    bool absolute = false, incremental = false, cancel = false, returns = false;
-    int cycle = 0;
+    int distance = 0; // 90 or 91; 0: neither
+    int cycle = -1;   // 80 or a cycle's code; -1: neither
+    bool returns = false;
 };
 
 // The block of the line that starts at `at`; `end` is where the line ends.
@@ -178,12 +180,11 @@ Block ReadBlock(std::string_view text, std::size_t at, std::size_t& end)
             if (!g || g->value != std::floor(g->value) || g->value < 0 || g->value > 1000)
                 break;
             const int code = static_cast<int>(g->value);
-            block.absolute |= code == 90;
-            block.incremental |= code == 91;
-            block.cancel |= code == 80;
-            block.returns |= code == 28 || code == 30;
-            if (IsCycle(code))
+            if (code == 90 || code == 91)
+                block.distance = code;
+            if (code == 80 || IsCycle(code))
                 block.cycle = code;
+            block.returns |= code == 28 || code == 30;
             break;
         }
         default:
@@ -199,14 +200,10 @@ public:
 
     void readBlock(const Block& block, std::uint32_t number)
     {
-        if (block.absolute)
-            m_absolute = true;
-        if (block.incremental)
-            m_absolute = false;
-        if (block.cancel)
-            m_cycle = 0;
-        if (block.cycle)
-            m_cycle = block.cycle;
+        if (block.distance)
+            m_absolute = block.distance == 90;
+        if (block.cycle >= 0)
+            m_cycle = block.cycle == 80 ? 0 : block.cycle;
         // "TM06", a T without its number, sets no tool: the holes after it are outside any.
         if (!block.t.empty())
             m_tool = block.t.size() > 1 ? toolIndex(block.t.substr(1)) : kNoTool;
