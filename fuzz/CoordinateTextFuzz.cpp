@@ -3,6 +3,7 @@
 // line end a last open line gets, and a decoded file encodes back to bytes that decode to the
 // same text, or, when bytes could not be read, names the first U+FFFD and its line.
 
+#include "fuzz/FuzzCheck.h"
 #include "shared/CoordinateText.h"
 #include "shared/Cp932.h"
 
@@ -10,18 +11,10 @@
 #include <QString>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
-void Check(bool condition, const char* property)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "property failed: %s\n", property);
-    std::abort();
-}
+using fuzz::Check;
 
 qsizetype LineOf(const QString& text, qsizetype index)
 {

@@ -3,23 +3,16 @@
 // canned cycles; a hole is warned exactly when a warning names its line or it has no tool; each
 // warning has a text; and reading the text again gives the same holes.
 
+#include "fuzz/FuzzCheck.h"
 #include "nc/HoleCheck.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 namespace {
 
-void Check(bool condition, const char* property)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "property failed: %s\n", property);
-    std::abort();
-}
+using fuzz::Check;
 
 bool IsCycle(int g)
 {

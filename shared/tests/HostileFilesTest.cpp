@@ -342,14 +342,10 @@ void HostileFilesTest::aLongLineUnderTheEventLoop()
 
 void HostileFilesTest::savingOntoAFullFilesystemKeepsTheOldFile()
 {
-    const QString small = path(u"small"_qs);
-    QVERIFY(QDir().mkdir(small));
-    const SmallFilesystem filesystem(small, 64);
-    if (!filesystem.error().isEmpty())
-        QSKIP(qPrintable(u"no full filesystem to save onto: "_qs + filesystem.error()));
-    const QString file = small + u"/prog.txt"_qs;
-    const QByteArray old = QByteArray("G90\r\n").repeated(1000);
-    WriteBytes(file, old);
+    const SmallDisk disk(m_dir->path());
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(u"no small disk to save onto: "_qs + disk.error()));
+    const QString file = disk.file();
     m_box->setText(u"X123.456Y-78.9\r\n"_qs.repeated(8000));
 
     save(file);
@@ -357,8 +353,8 @@ void HostileFilesTest::savingOntoAFullFilesystemKeepsTheOldFile()
     QCOMPARE(m_boxes->shown().size(), 1);
     QVERIFY2(m_boxes->shown().constFirst().text.contains(u"元のファイルは変更されていません。"_qs),
              qPrintable(m_boxes->shown().constFirst().text));
-    QCOMPARE(ReadBytes(file), old);
-    QCOMPARE(Entries(small), QStringList{u"prog.txt"_qs});
+    QCOMPARE(ReadBytes(file), SmallDisk::oldText());
+    QCOMPARE(Entries(disk.folder()), QStringList{u"prog.txt"_qs});
 }
 
 QTEST_MAIN(HostileFilesTest)

@@ -67,31 +67,38 @@ InjectedFileSystemCalls::~InjectedFileSystemCalls()
     FileSystemCallsForTests() = m_saved;
 }
 
-SmallFilesystem::SmallFilesystem(const QString& folder, int kilobytes)
-    : m_folder(QFile::encodeName(folder))
+SmallDisk::SmallDisk(const QString& parent) : m_folder(parent + QStringLiteral("/small"))
 {
     if (::geteuid() != 0) {
         m_error = QStringLiteral("mounting a small tmpfs needs root");
         return;
     }
-    const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
-    if (::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) != 0)
+    if (!QDir().mkdir(m_folder)) {
+        m_error = QStringLiteral("cannot make the folder %1").arg(m_folder);
+        return;
+    }
+    if (::mount("tmpfs", QFile::encodeName(m_folder).constData(), "tmpfs", 0, "size=64k") != 0) {
         m_error = QStringLiteral("cannot mount a tmpfs: %1")
                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return;
+    }
+    m_mounted = true;
+    WriteBytes(file(), oldText());
 }
 
-QString SmallFilesystem::makeReadOnly()
+SmallDisk::~SmallDisk()
 {
-    if (::mount(nullptr, m_folder.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+    if (m_mounted)
+        ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH);
+}
+
+QString SmallDisk::makeReadOnly()
+{
+    if (::mount(nullptr, QFile::encodeName(m_folder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                nullptr) != 0)
         return QStringLiteral("cannot mount it read-only: %1")
             .arg(QString::fromLocal8Bit(std::strerror(errno)));
     return {};
-}
-
-SmallFilesystem::~SmallFilesystem()
-{
-    if (m_error.isEmpty())
-        ::umount2(m_folder.constData(), MNT_DETACH);
 }
 
 } // namespace shared::tests

@@ -50,22 +50,27 @@ private:
     FileSystemCalls m_saved;
 };
 
-// A tmpfs of the given size mounted on a folder while it lives (root only). error() says why it
-// could not be mounted, empty when it is.
-class SmallFilesystem {
+// The folder "small" in parent on a tmpfs of 64 KB of its own while it lives (root only),
+// holding prog.txt with oldText(), 5 KB of it: a disk to fill up or to make read-only. error()
+// says why it could not be made, empty when it was.
+class SmallDisk {
 public:
-    SmallFilesystem(const QString& folder, int kilobytes);
-    ~SmallFilesystem();
-    SmallFilesystem(const SmallFilesystem&) = delete;
-    SmallFilesystem& operator=(const SmallFilesystem&) = delete;
+    explicit SmallDisk(const QString& parent);
+    ~SmallDisk();
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
 
     QString error() const { return m_error; }
+    QString folder() const { return m_folder; }
+    QString file() const { return m_folder + QStringLiteral("/prog.txt"); }
+    static QByteArray oldText() { return QByteArray("G90\r\n").repeated(1000); }
     // As a write-protected medium is; the error, empty when it worked.
     QString makeReadOnly();
 
 private:
-    QByteArray m_folder;
+    QString m_folder;
     QString m_error;
+    bool m_mounted = false;
 };
 
 } // namespace shared::tests

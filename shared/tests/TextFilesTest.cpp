@@ -514,14 +514,10 @@ void TextFilesTest::unencodableCharacterBeyondTheFirstPiece()
 
 void TextFilesTest::fullFilesystemKeepsTheOldFile()
 {
-    const QString small = path("small");
-    QVERIFY(QDir().mkdir(small));
-    const SmallFilesystem filesystem(small, 64);
-    if (!filesystem.error().isEmpty())
-        QSKIP(qPrintable(u"no full filesystem to save onto: "_qs + filesystem.error()));
-    const QString file = small + u"/prog.txt"_qs;
-    const QByteArray old = QByteArray("G90\r\n").repeated(1000); // 5 kB of the 64
-    WriteBytes(file, old);
+    const SmallDisk disk(m_dir->path());
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(u"no small disk to save onto: "_qs + disk.error()));
+    const QString file = disk.file();
     const QString text = u"X123.456Y-78.9\r\n"_qs.repeated(8000); // 128 kB
 
     const auto saved = WriteProgramFile(file, text);
@@ -530,23 +526,19 @@ void TextFilesTest::fullFilesystemKeepsTheOldFile()
              ErrorOf(saved).constData());
     QVERIFY2(saved.error().message.contains(u"元のファイルは変更されていません。"),
              ErrorOf(saved).constData());
-    QCOMPARE(ReadBytes(file), old);
-    QCOMPARE(Entries(small), QStringList{u"prog.txt"_qs});
+    QCOMPARE(ReadBytes(file), SmallDisk::oldText());
+    QCOMPARE(Entries(disk.folder()), QStringList{u"prog.txt"_qs});
 }
 
 // A file of two links is written in place, and only when its new text fits beside the old.
 void TextFilesTest::inPlaceWithoutRoomKeepsTheOldFile()
 {
-    const QString small = path("small");
-    QVERIFY(QDir().mkdir(small));
-    const SmallFilesystem filesystem(small, 64);
-    if (!filesystem.error().isEmpty())
-        QSKIP(qPrintable(u"no full filesystem to save onto: "_qs + filesystem.error()));
-    const QString file = small + u"/prog.txt"_qs;
-    const QByteArray old = QByteArray("G90\r\n").repeated(1000);
-    WriteBytes(file, old);
+    const SmallDisk disk(m_dir->path());
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(u"no small disk to save onto: "_qs + disk.error()));
+    const QString file = disk.file();
     QCOMPARE(::link(QFile::encodeName(file).constData(),
-                    QFile::encodeName(small + u"/second.txt"_qs).constData()),
+                    QFile::encodeName(disk.folder() + u"/second.txt"_qs).constData()),
              0);
 
     const auto saved = WriteProgramFile(file, u"X123.456Y-78.9\r\n"_qs.repeated(8000));
@@ -557,8 +549,8 @@ void TextFilesTest::inPlaceWithoutRoomKeepsTheOldFile()
              ErrorOf(saved).constData());
     QVERIFY2(saved.error().message.endsWith(u"\n元のファイルは変更されていません。"),
              ErrorOf(saved).constData());
-    QCOMPARE(ReadBytes(file), old);
-    QCOMPARE(Entries(small), (QStringList{u"prog.txt"_qs, u"second.txt"_qs}));
+    QCOMPARE(ReadBytes(file), SmallDisk::oldText());
+    QCOMPARE(Entries(disk.folder()), (QStringList{u"prog.txt"_qs, u"second.txt"_qs}));
 }
 
 namespace {
@@ -782,14 +774,11 @@ void TextFilesTest::linkThroughALinkedFolder()
 // A write-protected medium is named as such, not as the file's rights.
 void TextFilesTest::readOnlyMediumIsNamed()
 {
-    const QString small = path("small");
-    QVERIFY(QDir().mkdir(small));
-    SmallFilesystem filesystem(small, 64);
-    if (!filesystem.error().isEmpty())
-        QSKIP(qPrintable(u"no file system to protect: "_qs + filesystem.error()));
-    const QString file = small + u"/prog.txt"_qs;
-    WriteBytes(file, "OLD\r\n");
-    if (const QString error = filesystem.makeReadOnly(); !error.isEmpty())
+    SmallDisk disk(m_dir->path());
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(u"no small disk to protect: "_qs + disk.error()));
+    const QString file = disk.file();
+    if (const QString error = disk.makeReadOnly(); !error.isEmpty())
         QSKIP(qPrintable(error));
 
     const auto saved = WriteProgramFile(file, u"M30"_qs);
@@ -797,7 +786,7 @@ void TextFilesTest::readOnlyMediumIsNamed()
     QVERIFY(!saved.has_value());
     QVERIFY2(saved.error().message.contains(u"保存先は読み取り専用です。"),
              ErrorOf(saved).constData());
-    QCOMPARE(ReadBytes(file), QByteArray("OLD\r\n"));
+    QCOMPARE(ReadBytes(file), SmallDisk::oldText());
 }
 
 // 82 kanji and ".txt" are 250 bytes: no temporary name fits beside it, so the file is written
