@@ -37,42 +37,38 @@ struct Number {
 };
 
 // An optional sign, then digits with at most one point and at least one digit: 50., -30.5, .5,
-// 50. The digits are gathered as an integer and divided once, so 50.123 is the nearest double.
+// 50. std::from_chars gives the nearest double on every system, where a division by a power of
+// ten from the C library does not.
 std::optional<Number> ReadNumber(std::string_view text)
 {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
-    std::uint64_t mantissa = 0;
-    double large = 0; // beyond 19 digits
-    int decimals = 0;
-    int digits = 0;
+    const std::string_view digits = text.substr(i);
     bool point = false;
-    for (; i < text.size(); ++i) {
-        const char c = text[i];
-        if (IsDigit(c)) {
-            if (digits < 19)
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-            else
-                large = (digits == 19 ? static_cast<double>(mantissa) : large) * 10 + (c - '0');
-            ++digits;
-            if (point)
-                ++decimals;
-        } else if (c == '.' && !point) {
+    bool anyDigit = false;
+    for (const char c : digits) {
+        if (IsDigit(c))
+            anyDigit = true;
+        else if (c == '.' && !point)
             point = true;
-        } else {
+        else
             return std::nullopt;
-        }
     }
-    if (digits == 0)
+    if (!anyDigit)
         return std::nullopt;
-    static constexpr std::array<double, 16> kPowers{1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                    1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    const double scale = decimals < static_cast<int>(kPowers.size())
-                             ? kPowers[static_cast<std::size_t>(decimals)]
-                             : std::pow(10.0, decimals);
-    const double value = (digits > 19 ? large : static_cast<double>(mantissa)) / scale;
+    double value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
+                                              std::chars_format::fixed);
+    if (error == std::errc::result_out_of_range) {
+        // Too small for a double reads as 0, too large as infinity, which the caller warns of.
+        const std::string_view whole = digits.substr(0, digits.find('.'));
+        value = whole.find_first_not_of('0') == std::string_view::npos
+                    ? 0.0
+                    : std::numeric_limits<double>::infinity();
+    } else if (error != std::errc{} || end != digits.data() + digits.size())
+        return std::nullopt;
     return Number{negative ? -value : value, point};
 }
 
