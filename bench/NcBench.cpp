@@ -36,11 +36,11 @@
 
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "holecheck/HoleCheckView.h"
+#include "holecheck/HoleCheckWindow.h"
 #include "nc/HoleCheck.h"
 #include "nc/Programs.h"
 #include "shared/App.h"
-#include "shared/HoleCheckView.h"
-#include "shared/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
 #include "shared/testing/ScriptedModal.h"
@@ -461,8 +461,8 @@ HoleCheckFigures MeasureHoleCheck(int repeat, const QByteArray& positions)
     if (!item)
         Fail(QStringLiteral("no menu item mnuHoleCheck"));
 
-    shared::HoleCheckWindow* check = nullptr;
-    shared::HoleCheckView* view = nullptr;
+    holecheck::HoleCheckWindow* check = nullptr;
+    holecheck::HoleCheckView* view = nullptr;
     const auto close = [&] {
         Paints().forget(view);
         delete check;
@@ -470,8 +470,8 @@ HoleCheckFigures MeasureHoleCheck(int repeat, const QByteArray& positions)
     };
     const auto open = [&] {
         item->trigger();
-        check = window.findChild<shared::HoleCheckWindow*>();
-        view = check ? check->findChild<shared::HoleCheckView*>() : nullptr;
+        check = window.findChild<holecheck::HoleCheckWindow*>();
+        view = check ? check->findChild<holecheck::HoleCheckView*>() : nullptr;
         if (!view)
             Fail(QStringLiteral("穴位置の確認 did not open"));
         // A new window: its drawing paints once the window is exposed.

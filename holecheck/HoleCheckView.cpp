@@ -1,4 +1,4 @@
-#include "shared/HoleCheckView.h"
+#include "holecheck/HoleCheckView.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -11,7 +11,7 @@
 #include <bit>
 #include <cmath>
 
-namespace shared {
+namespace holecheck {
 
 namespace {
 
@@ -443,4 +443,4 @@ void HoleCheckView::hover(QPoint pixel)
                        this);
 }
 
-} // namespace shared
+} // namespace holecheck

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace shared {
+namespace holecheck {
 
 // The drawing of the check window: the holes of one nc::HoleReading at equal scale in X and Y,
 // +X to the right and +Y up, over a millimetre grid with the origin marked. Each tool has its
@@ -85,4 +85,4 @@ private:
     bool m_dragging = false;
 };
 
-} // namespace shared
+} // namespace holecheck

@@ -1,6 +1,6 @@
-#include "shared/HoleCheckWindow.h"
+#include "holecheck/HoleCheckWindow.h"
 
-#include "shared/HoleCheckView.h"
+#include "holecheck/HoleCheckView.h"
 #include "shared/TextBox.h"
 
 #include <QAbstractListModel>
@@ -16,7 +16,9 @@
 
 #include <bit>
 
-namespace shared {
+namespace holecheck {
+
+using shared::TextBox;
 
 // The warnings of the reading, one row each, made when shown: a program may hold a million.
 class WarningList : public QAbstractListModel {
@@ -283,4 +285,4 @@ QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSour
     return *item;
 }
 
-} // namespace shared
+} // namespace holecheck

@@ -1,7 +1,7 @@
 #pragma once
 
 // The check window "穴位置の確認" of both programs: it draws the holes of the program in one of
-// the window's boxes (shared::HoleCheckView) and lists what looks wrong, read by nc::ReadHoles.
+// the window's boxes (holecheck::HoleCheckView) and lists what looks wrong, read by nc::ReadHoles.
 // It only reads: the box, its text and everything else in the program's window stay as they are,
 // except the caret, which a click on a warning or a hole puts on that line of the box.
 //
@@ -30,14 +30,17 @@ class QListWidget;
 class QMenu;
 
 namespace shared {
+class TextBox;
+}
+
+namespace holecheck {
 
 class HoleCheckView;
-class TextBox;
 class WarningList;
 
 struct HoleCheckSource {
     QString caption; // the box's name for the operator, "簡易BOX"
-    TextBox* box;
+    shared::TextBox* box;
 };
 
 class HoleCheckWindow : public QWidget {
@@ -60,11 +63,11 @@ protected:
 private:
     void createControls();
     void connectEvents();
-    void boxChanged(const TextBox& box);
+    void boxChanged(const shared::TextBox& box);
     void reload();
     void fillLegend();
     void moveCaret(std::uint32_t line);
-    TextBox& box() const;
+    shared::TextBox& box() const;
 
     std::vector<HoleCheckSource> m_sources;
     nc::HoleReading m_reading;
@@ -80,4 +83,4 @@ private:
 // The item "穴位置の確認" at the end of menu, opening owner's check window over sources.
 QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources);
 
-} // namespace shared
+} // namespace holecheck

@@ -1,6 +1,6 @@
 #include "quonix/CenterDrillWindow.h"
 
-#include "shared/HoleCheckWindow.h"
+#include "holecheck/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
 
@@ -100,7 +100,7 @@ void CenterDrillWindow::connectEvents()
 // "穴位置の確認" draws the program of the output box.
 void CenterDrillWindow::createViewMenu()
 {
-    shared::AddHoleCheckItem(viewMenu(), *this, {{QStringLiteral("NC文自動作成BOX"), &m_text1}});
+    holecheck::AddHoleCheckItem(viewMenu(), *this, {{QStringLiteral("NC文自動作成BOX"), &m_text1}});
 }
 
 // The window's Load, once, before it is first shown: Text6, then Text1, emptied. The design

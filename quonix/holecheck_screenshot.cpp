@@ -1,7 +1,7 @@
 #include "quonix/CenterDrillWindow.h"
 
+#include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
-#include "shared/HoleCheckWindow.h"
 #include "shared/TextBox.h"
 
 #include <QAction>
@@ -23,6 +23,6 @@ int main(int argc, char** argv)
 
     window.show();
     window.findChild<QAction*>(QStringLiteral("mnuHoleCheck"))->trigger();
-    return shared::SaveWindowPicture(*window.findChild<shared::HoleCheckWindow*>(),
+    return shared::SaveWindowPicture(*window.findChild<holecheck::HoleCheckWindow*>(),
                                      app.arguments());
 }

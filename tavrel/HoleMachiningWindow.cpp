@@ -1,6 +1,6 @@
 #include "tavrel/HoleMachiningWindow.h"
 
-#include "shared/HoleCheckWindow.h"
+#include "holecheck/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
 
@@ -186,7 +186,7 @@ void HoleMachiningWindow::connectEvents()
 // "穴位置の確認" draws the program of the output box or of the accumulation box.
 void HoleMachiningWindow::createViewMenu()
 {
-    shared::AddHoleCheckItem(
+    holecheck::AddHoleCheckItem(
         viewMenu(), *this,
         {{QStringLiteral("NC文自動作成BOX"), &m_text1}, {QStringLiteral("簡易BOX"), &m_text29}});
 }

@@ -1,7 +1,7 @@
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
-#include "shared/HoleCheckWindow.h"
 #include "shared/TextBox.h"
 
 #include <QAction>
@@ -46,6 +46,6 @@ int main(int argc, char** argv)
 
     window.show();
     window.findChild<QAction*>(QStringLiteral("mnuHoleCheck"))->trigger();
-    return shared::SaveWindowPicture(*window.findChild<shared::HoleCheckWindow*>(),
+    return shared::SaveWindowPicture(*window.findChild<holecheck::HoleCheckWindow*>(),
                                      app.arguments());
 }

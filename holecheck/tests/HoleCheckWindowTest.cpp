@@ -1,7 +1,7 @@
-#include "shared/HoleCheckWindow.h"
+#include "holecheck/HoleCheckWindow.h"
 
+#include "holecheck/HoleCheckView.h"
 #include "shared/App.h"
-#include "shared/HoleCheckView.h"
 #include "shared/TextBox.h"
 
 #include <QAction>
@@ -15,8 +15,8 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-using shared::HoleCheckView;
-using shared::HoleCheckWindow;
+using holecheck::HoleCheckView;
+using holecheck::HoleCheckWindow;
 using shared::TextBox;
 
 namespace {
@@ -45,7 +45,7 @@ struct Fixture {
         second = new TextBox(&owner);
         first->setText(firstText);
         second->setText(secondText);
-        item = &shared::AddHoleCheckItem(
+        item = &holecheck::AddHoleCheckItem(
             menu, owner,
             {{QStringLiteral("NC文自動作成BOX"), first}, {QStringLiteral("簡易BOX"), second}});
     }
@@ -257,7 +257,7 @@ void HoleCheckWindowTest::shortcutOpensIt()
     owner.setCentralWidget(box);
     QMenu* menu = owner.menuBar()->addMenu(QStringLiteral("表示"));
     QAction& item =
-        shared::AddHoleCheckItem(*menu, owner, {{QStringLiteral("NC文自動作成BOX"), box}});
+        holecheck::AddHoleCheckItem(*menu, owner, {{QStringLiteral("NC文自動作成BOX"), box}});
     QCOMPARE(item.shortcut(), QKeySequence(Qt::Key_F7));
     owner.show();
     QVERIFY(QTest::qWaitForWindowActive(&owner));

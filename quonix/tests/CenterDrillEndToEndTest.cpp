@@ -1,7 +1,7 @@
 #include "quonix/CenterDrillWindow.h"
 
+#include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
-#include "shared/HoleCheckWindow.h"
 #include "shared/TextBox.h"
 #include "shared/testing/FormDriver.h"
 #include "shared/testing/ModalAnswerer.h"
@@ -99,7 +99,7 @@ void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
 
     QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuView"),
                                             QStringLiteral("mnuHoleCheck")));
-    auto* check = window.findChild<shared::HoleCheckWindow*>();
+    auto* check = window.findChild<holecheck::HoleCheckWindow*>();
     QVERIFY(check);
     QVERIFY(QTest::qWaitForWindowExposed(check));
     QCOMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 0"));

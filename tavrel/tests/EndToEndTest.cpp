@@ -1,7 +1,7 @@
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
-#include "shared/HoleCheckWindow.h"
 #include "shared/TextBox.h"
 #include "shared/testing/FormDriver.h"
 #include "shared/testing/ModalAnswerer.h"
@@ -118,7 +118,7 @@ void TavrelEndToEndTest::holeCheckThroughTheMenu()
 
     QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuView"),
                                             QStringLiteral("mnuHoleCheck")));
-    auto* check = window.findChild<shared::HoleCheckWindow*>();
+    auto* check = window.findChild<holecheck::HoleCheckWindow*>();
     QVERIFY(check);
     QVERIFY(QTest::qWaitForWindowExposed(check));
     QCOMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 1"));
@@ -137,7 +137,7 @@ void TavrelEndToEndTest::holeCheckThroughTheMenu()
 
     QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuView"),
                                             QStringLiteral("mnuHoleCheck")));
-    QCOMPARE(window.findChildren<shared::HoleCheckWindow*>(), QList({check}));
+    QCOMPARE(window.findChildren<holecheck::HoleCheckWindow*>(), QList({check}));
 }
 
 QTEST_MAIN(TavrelEndToEndTest)

@@ -1,7 +1,7 @@
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
-#include "shared/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
 #include "shared/testing/DesignCheck.h"
@@ -618,7 +618,7 @@ void HoleMachiningWindowTest::holeCheckStartsAtTheBoxThatHoldsTheProgram()
     Click(window(), "Command6");
 
     QTest::keyClick(&window().control<shared::TextBox>("Text6"), Qt::Key_F7);
-    auto* check = window().findChild<shared::HoleCheckWindow*>();
+    auto* check = window().findChild<holecheck::HoleCheckWindow*>();
     QVERIFY(check);
     QVERIFY(check->isVisible());
     QTEST(check->findChild<QComboBox*>("boxChoice")->currentText(), "chosen");
