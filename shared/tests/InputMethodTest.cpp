@@ -23,8 +23,8 @@ class InputMethodTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void typedWithTheInputMethodOn_data();
-    void typedWithTheInputMethodOn();
+    void typedWithTheInputMethod_data();
+    void typedWithTheInputMethod();
 };
 
 namespace {
@@ -118,37 +118,42 @@ void InputMethodTest::initTestCase()
     shared::SetUpApplication(*qApp, QStringLiteral("Tavrel"));
 }
 
-void InputMethodTest::typedWithTheInputMethodOn_data()
+void InputMethodTest::typedWithTheInputMethod_data()
 {
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("on");
     QTest::addColumn<QString>("keys");
-    QTest::addColumn<QStringList>("convert");
+    QTest::addColumn<QStringList>("then"); // keys pressed one by one after the typing
     QTest::addColumn<QString>("text");
 
-    const QStringList none;
-    const QStringList space{QStringLiteral("space")};
+    const QStringList commit{QStringLiteral("Return")};
+    const QStringList convertAndCommit{QStringLiteral("space"), QStringLiteral("Return")};
     for (const QString& program : {u"Tavrel"_qs, u"Quonix"_qs}) {
         const QString oneLine = program == u"Tavrel" ? u"Text13"_qs : u"Text11"_qs;
-        QTest::addRow("%s Text6, a position", qPrintable(program))
-            << program << "Text6"
-            << "x50.y-30." << none << "X50.Y-30.";
-        QTest::addRow("%s %s, a depth", qPrintable(program), qPrintable(oneLine))
-            << program << oneLine << "-15" << none << "-15";
-        QTest::addRow("%s Combo2, a tool", qPrintable(program)) << program << "Combo2"
-                                                                << "12" << none << "12";
-        QTest::addRow("%s Text6, kakou converted", qPrintable(program))
-            << program << "Text6"
-            << "kakou" << space << u"加工"_qs;
+        const QByteArray name = program.toLatin1();
+        QTest::addRow("%s Text6, input method off", name.data())
+            << program << "Text6" << false << "x50.y-30." << QStringList() << "X50.Y-30.";
+        QTest::addRow("%s Text6, a position", name.data())
+            << program << "Text6" << true << "x50.y-30." << commit << "X50.Y-30.";
+        QTest::addRow("%s %s, a depth", name.data(), qPrintable(oneLine))
+            << program << oneLine << true << "-15" << commit << "-15";
+        QTest::addRow("%s %s, a position keeps its case", name.data(), qPrintable(oneLine))
+            << program << oneLine << true << "x50.y-30." << commit << "x50.y-30.";
+        QTest::addRow("%s Combo2, a tool", name.data())
+            << program << "Combo2" << true << "12" << commit << "12";
+        QTest::addRow("%s Text6, kakou converted", name.data())
+            << program << "Text6" << true << "kakou" << convertAndCommit << u"加工"_qs;
     }
 }
 
-void InputMethodTest::typedWithTheInputMethodOn()
+void InputMethodTest::typedWithTheInputMethod()
 {
     QFETCH(QString, program);
     QFETCH(QString, box);
+    QFETCH(bool, on);
     QFETCH(QString, keys);
-    QFETCH(QStringList, convert);
+    QFETCH(QStringList, then);
     QFETCH(QString, text);
 
     const std::unique_ptr<shared::Form> window = Window(program);
@@ -164,25 +169,26 @@ void InputMethodTest::typedWithTheInputMethodOn()
 
     // Each window starts with the input method off; Ctrl+Space turns Mozc on.
     QVERIFY(InputMethodIs("1"));
-    QVERIFY(Press({"key", "--clearmodifiers", "ctrl+space"}));
-    QVERIFY(InputMethodIs("2"));
+    if (on) {
+        QVERIFY(Press({"key", "--clearmodifiers", "ctrl+space"}));
+        QVERIFY(InputMethodIs("2"));
+    }
     QVERIFY(Press({"type", "--delay", "50", "--", keys}));
     WaitForTheInputMethod(recorder);
-    for (const QString& key : convert) {
+    QString preedit = recorder.lastPreedit;
+    for (const QString& key : then) {
+        preedit = recorder.lastPreedit;
         QVERIFY(Press({"key", key}));
         WaitForTheInputMethod(recorder);
     }
-    const QString preedit = recorder.lastPreedit;
-    QVERIFY(Press({"key", "Return"}));
-    WaitForTheInputMethod(recorder);
 
     qInfo().noquote() << program << box << "pre-edit" << preedit << "committed"
                       << recorder.committed << CodePoints(recorder.committed) << "box"
                       << TextOf(*window, box) << CodePoints(TextOf(*window, box));
-    // A commit beyond ASCII shows that the input method was on, and the keys went through it.
-    QVERIFY2(std::any_of(recorder.committed.begin(), recorder.committed.end(),
-                         [](QChar c) { return c.unicode() >= 0x80; }),
-             qPrintable(u"the input method committed "_qs + recorder.committed));
+    // With the input method on, a commit beyond ASCII shows that the keys went through it.
+    const bool beyondAscii = std::any_of(recorder.committed.begin(), recorder.committed.end(),
+                                         [](QChar c) { return c.unicode() >= 0x80; });
+    QVERIFY2(beyondAscii == on, qPrintable(u"the input method committed "_qs + recorder.committed));
     QCOMPARE(TextOf(*window, box), text);
 }
 
