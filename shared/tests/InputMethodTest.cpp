@@ -65,7 +65,8 @@ bool InputMethodIs(const QByteArray& state)
     for (int tries = 0; tries < 100; ++tries) {
         QProcess remote;
         remote.start(QStringLiteral("fcitx5-remote"));
-        remote.waitForFinished();
+        if (!remote.waitForFinished(2000))
+            remote.kill();
         if (remote.readAllStandardOutput().trimmed() == state)
             return true;
         QTest::qWait(100);

@@ -75,7 +75,9 @@ isolated=("${namespace[@]}")
 [ ${#namespace[@]} -eq 0 ] || isolated+=(bash -c '"$@"; status=$?; exit "$status"' namespace)
 isolated+=("${as_user[@]}")
 
-"${isolated[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin WORK="$WORK" \
+# The sanitizers' options of a sanitized build pass; nothing else of the caller's environment.
+"${isolated[@]}" env -i PATH=/usr/local/bin:/usr/bin:/bin \
+  ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
   HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share" \
   XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/run" \
   LOCPATH="$WORK/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \
