@@ -33,7 +33,7 @@ QString NarrowTyped(QStringView typed);
 
 // The character a multi-line box inserts for one typed character: the character made narrow,
 // then through its key code and UpperCaseKey. A character that code page 932 cannot encode is
-// inserted as typed.
+// inserted narrow, its case unchanged.
 QChar UpperCaseTyped(QChar typed);
 
 // Makes the text that the operator types or commits through an input method into a one-line box
