@@ -176,13 +176,15 @@ void InputMethodTest::typedWithTheInputMethod()
     }
     QVERIFY(Press({"type", "--delay", "50", "--", keys}));
     WaitForTheInputMethod(recorder);
-    QString preedit = recorder.lastPreedit;
+    QString preedit = recorder.lastPreedit; // as it stood before the last key
     for (const QString& key : then) {
         preedit = recorder.lastPreedit;
         QVERIFY(Press({"key", key}));
         WaitForTheInputMethod(recorder);
     }
 
+    // The keys reach the input method in order, and its last answer may still be on the way.
+    QTRY_COMPARE_WITH_TIMEOUT(TextOf(*window, box), text, 10000);
     qInfo().noquote() << program << box << "pre-edit" << preedit << "committed"
                       << recorder.committed << CodePoints(recorder.committed) << "box"
                       << TextOf(*window, box) << CodePoints(TextOf(*window, box));
@@ -190,7 +192,6 @@ void InputMethodTest::typedWithTheInputMethod()
     const bool beyondAscii = std::any_of(recorder.committed.begin(), recorder.committed.end(),
                                          [](QChar c) { return c.unicode() >= 0x80; });
     QVERIFY2(beyondAscii == on, qPrintable(u"the input method committed "_qs + recorder.committed));
-    QCOMPARE(TextOf(*window, box), text);
 }
 
 QTEST_MAIN(InputMethodTest)
