@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Runs the input-method test program ($1) with fcitx5 and Mozc under Xvfb.
 #
-# mozc_server ends at once when it runs as root, and fcitx5 then waits for it for ever: as root,
-# the X server, the D-Bus session, fcitx5 and the program run as nobody. Each run has its own
-# HOME and XDG folders, with a fcitx5 profile of one group (keyboard-us, then mozc) and a
-# ja_JP.UTF-8 locale of its own, and nothing of it is left behind.
+# mozc_server ends at once when it runs as root, and fcitx5 then waits for it for ever: started by
+# root, the X server, the D-Bus session, fcitx5 and the program run as nobody, otherwise as the
+# user who starts the test. Each run has its own HOME and XDG folders, with a fcitx5 profile of
+# one group (keyboard-us, then mozc, Mozc the one Ctrl+Space turns on) and a ja_JP.UTF-8 locale
+# of its own, and no process of it outlives it.
 set -euo pipefail
 
 if [ "${1:-}" = "--inside" ]; then
@@ -66,8 +67,8 @@ as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   chown -R nobody:nogroup "$WORK/home" "$WORK/run"
   as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
-elif unshare --user --pid --fork --kill-child --mount-proc true 2>/dev/null; then
-  namespace=(unshare --user --pid --fork --kill-child --mount-proc)
+elif unshare --user --map-current-user --pid --fork --kill-child --mount-proc true 2>/dev/null; then
+  namespace=(unshare --user --map-current-user --pid --fork --kill-child --mount-proc)
 else
   namespace=()
 fi
