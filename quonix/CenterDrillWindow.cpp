@@ -1,7 +1,6 @@
 #include "quonix/CenterDrillWindow.h"
 
 #include "holecheck/HoleCheckWindow.h"
-#include "shared/Operations.h"
 #include "shared/TextBox.h"
 
 #include "nc/Programs.h"
@@ -20,6 +19,10 @@ using namespace shared::design;
 // The position lists that Quonix offers to open.
 const QString kOpenFilter =
     QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
+
+// The message of "NC文" when memory runs out before the output box is changed.
+const QString kGenerateOutOfMemory = QStringLiteral(
+    "メモリが足りないため、NC文を作れませんでした。\nボックスの内容は変わっていません。");
 
 const shared::FormDesign& Design()
 {
@@ -90,7 +93,7 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
 void CenterDrillWindow::connectEvents()
 {
     onClick(
-        "Command6", [this] { command6Click(); }, shared::kGenerateOutOfMemory);
+        "Command6", [this] { command6Click(); }, kGenerateOutOfMemory);
     openOnClick("Command15", m_text6, kOpenFilter);
     saveOnClick("Command1", m_text1);
     clearOnClick("Command11", m_text6);

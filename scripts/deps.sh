@@ -10,6 +10,7 @@ packages=(
   dpkg-dev lintian appstream
   clang libclang-rt-14-dev
   libgtest-dev
+  fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool dbus-daemon locales
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "shared/Form.h"
 
 #include "shared/App.h"
+#include "shared/KeyFilter.h"
 #include "shared/Modal.h"
 #include "shared/Operations.h"
 #include "shared/QtModal.h"
@@ -72,6 +73,7 @@ QLineEdit* CreateTextBox(const ControlDesign& design, QWidget* client)
 {
     auto* box = new QLineEdit(design.caption, client);
     box->setMaxLength(kNoLengthLimit);
+    NarrowTyping::install(*box);
     SetColour(*box, QPalette::Base, design.back);
     SetColour(*box, QPalette::Text, design.fore);
     return box;
@@ -97,6 +99,8 @@ QComboBox* CreateComboBox(const ControlDesign& design, QWidget* client)
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
     combo->lineEdit()->setMaxLength(kNoLengthLimit);
+    NarrowTyping::install(*combo);
+    NarrowTyping::install(*combo->lineEdit());
     combo->addItems(design.items);
     const int initial = combo->findText(design.caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (initial >= 0)

@@ -3,6 +3,11 @@
 #include "shared/Cp932.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QWidget>
 
 #include <optional>
 
@@ -54,13 +59,68 @@ qint16 UpperCaseKey(qint16 code)
     return CodeOfCharacter(QStringView(upper).first(firstLength)).value_or(code);
 }
 
+QChar NarrowTyped(QChar typed)
+{
+    // The full-width forms of ! to ~ lie in the order of ASCII, 0xFEE0 above it.
+    constexpr char16_t kFullWidthOffset = 0xFEE0;
+    if (typed >= u'\uFF01' && typed <= u'\uFF5E')
+        return QChar(static_cast<char16_t>(typed.unicode() - kFullWidthOffset));
+    if (typed == u'\u3000')
+        return u' ';
+    if (typed == u'\u2212')
+        return u'-';
+    return typed;
+}
+
+QString NarrowTyped(QStringView typed)
+{
+    QString narrow = typed.toString();
+    for (QChar& c : narrow)
+        c = NarrowTyped(c);
+    return narrow;
+}
+
 QChar UpperCaseTyped(QChar typed)
 {
-    const std::optional<qint16> code = CodeOfCharacter(QStringView(&typed, 1));
+    const QChar narrow = NarrowTyped(typed);
+    const std::optional<qint16> code = CodeOfCharacter(QStringView(&narrow, 1));
     if (!code)
-        return typed;
+        return narrow;
     const std::optional<QString> upper = CharacterOfCode(UpperCaseKey(*code));
-    return upper ? upper->front() : typed;
+    return upper ? upper->front() : narrow;
+}
+
+void NarrowTyping::install(QWidget& widget)
+{
+    widget.installEventFilter(new NarrowTyping(&widget));
+}
+
+bool NarrowTyping::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::InputMethod) {
+        auto* input = static_cast<QInputMethodEvent*>(event);
+        const QString commit = input->commitString();
+        const QString narrow = NarrowTyped(commit);
+        if (narrow != commit)
+            input->setCommitString(narrow, input->replacementStart(), input->replacementLength());
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    // A key event's text cannot be changed: the widget gets a narrowed copy in its place, which
+    // comes past this filter again unchanged.
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const QString narrow = NarrowTyped(key->text());
+    if (narrow == key->text())
+        return false;
+    QKeyEvent narrowed(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                       key->nativeVirtualKey(), key->nativeModifiers(), narrow, key->isAutoRepeat(),
+                       key->count());
+    QCoreApplication::sendEvent(watched, &narrowed);
+    key->setAccepted(narrowed.isAccepted());
+    return true;
 }
 
 } // namespace shared

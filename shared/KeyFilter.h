@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QChar>
+#include <QObject>
+#include <QString>
+#include <QStringView>
 #include <QtGlobal>
+
+class QWidget;
 
 namespace shared {
 
@@ -18,8 +23,33 @@ namespace shared {
 // unchanged.
 qint16 UpperCaseKey(qint16 code);
 
-// The character a box inserts for one typed character: the character goes through its key code
-// and UpperCaseKey. A character that code page 932 cannot encode is inserted as typed.
+// The ASCII character of a full-width form of one, as an input method left on writes them: the
+// forms U+FF01 to U+FF5E, the ideographic space and the minus sign U+2212, which code page 932
+// cannot even save. Every other character, kana, kanji, 。 and ー among them, stays as it is.
+//
+//   NarrowTyped(u'Ｘ') == u'X';  NarrowTyped(u'−') == u'-';  NarrowTyped(u'ー') == u'ー'
+QChar NarrowTyped(QChar typed);
+QString NarrowTyped(QStringView typed);
+
+// The character a multi-line box inserts for one typed character: the character made narrow,
+// then through its key code and UpperCaseKey. A character that code page 932 cannot encode is
+// inserted narrow, its case unchanged.
 QChar UpperCaseTyped(QChar typed);
+
+// Makes the text that the operator types or commits through an input method into a one-line box
+// or a combo box's field narrow (NarrowTyped), without changing its case; pasted text and text
+// the program sets stay as they are. An editable combo box needs it on the box, which takes the
+// focus and hands its keys to its field past the field's filters, and on the field.
+class NarrowTyping : public QObject {
+    Q_OBJECT
+public:
+    static void install(QWidget& widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    using QObject::QObject;
+};
 
 } // namespace shared

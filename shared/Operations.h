@@ -9,11 +9,7 @@ namespace shared {
 
 class TextBox;
 
-// The messages of "NC文", "連結" and "保存" when memory runs out before a box or file is changed.
-inline const QString kGenerateOutOfMemory = QStringLiteral(
-    "メモリが足りないため、NC文を作れませんでした。\nボックスの内容は変わっていません。");
-inline const QString kLinkOutOfMemory = QStringLiteral(
-    "メモリが足りないため、連結できませんでした。\nボックスの内容は変わっていません。");
+// The message of "保存" when memory runs out before the file is changed.
 inline const QString kSaveOutOfMemory = QStringLiteral(
     "メモリが足りないため、保存できませんでした。\nボックスの内容とファイルは変わっていません。");
 

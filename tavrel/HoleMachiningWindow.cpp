@@ -1,7 +1,6 @@
 #include "tavrel/HoleMachiningWindow.h"
 
 #include "holecheck/HoleCheckWindow.h"
-#include "shared/Operations.h"
 #include "shared/TextBox.h"
 
 #include <QCheckBox>
@@ -20,6 +19,12 @@ using namespace shared::design;
 // The position lists that Tavrel offers to open.
 const QString kOpenFilter =
     QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
+
+// The messages of "NC文" and "連結" when memory runs out before a box is changed.
+const QString kGenerateOutOfMemory = QStringLiteral(
+    "メモリが足りないため、NC文を作れませんでした。\nボックスの内容は変わっていません。");
+const QString kLinkOutOfMemory = QStringLiteral(
+    "メモリが足りないため、連結できませんでした。\nボックスの内容は変わっていません。");
 
 constexpr shared::DesignFont kBold9{9, true};
 constexpr shared::DesignFont k9{9.75, false};
@@ -174,9 +179,9 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
 void HoleMachiningWindow::connectEvents()
 {
     onClick(
-        "Command6", [this] { command6Click(); }, shared::kGenerateOutOfMemory);
+        "Command6", [this] { command6Click(); }, kGenerateOutOfMemory);
     onClick(
-        "Command3", [this] { linkProgram(); }, shared::kLinkOutOfMemory);
+        "Command3", [this] { linkProgram(); }, kLinkOutOfMemory);
     openOnClick("Command15", m_text6, kOpenFilter);
     saveOnClick("Command1", m_text29);
     clearOnClick("Command11", m_text6);

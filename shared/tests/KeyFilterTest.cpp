@@ -2,6 +2,7 @@
 
 #include <QTest>
 
+using shared::NarrowTyped;
 using shared::UpperCaseKey;
 using shared::UpperCaseTyped;
 
@@ -12,6 +13,9 @@ private slots:
     void upperCaseKey();
     void upperCaseTyped_data();
     void upperCaseTyped();
+    void narrowTyped_data();
+    void narrowTyped();
+    void narrowTypedText();
 };
 
 namespace {
@@ -67,7 +71,12 @@ void KeyFilterTest::upperCaseTyped_data()
     QTest::addColumn<QChar>("inserted");
 
     QTest::newRow("g") << QChar(u'g') << QChar(u'G');
-    QTest::newRow("full-width a") << QChar(u'ａ') << QChar(u'Ａ');
+    QTest::newRow("full-width a, made narrow first") << QChar(u'\uFF41') << QChar(u'A');
+    QTest::newRow("full-width X") << QChar(u'\uFF38') << QChar(u'X');
+    QTest::newRow("full-width digit") << QChar(u'\uFF15') << QChar(u'5');
+    QTest::newRow("minus sign U+2212") << QChar(u'\u2212') << QChar(u'-');
+    QTest::newRow("Greek alpha") << QChar(u'α') << QChar(u'Α');
+    QTest::newRow("prolonged sound mark") << QChar(u'ー') << QChar(u'ー');
     QTest::newRow("hiragana") << QChar(u'あ') << QChar(u'あ');
     QTest::newRow("e acute, not in the code page") << QChar(u'é') << QChar(u'é');
     QTest::newRow("sharp s, not in the code page") << QChar(u'ß') << QChar(u'ß');
@@ -79,6 +88,58 @@ void KeyFilterTest::upperCaseTyped()
     QFETCH(QChar, typed);
     QFETCH(QChar, inserted);
     QCOMPARE(UpperCaseTyped(typed), inserted);
+}
+
+void KeyFilterTest::narrowTyped_data()
+{
+    QTest::addColumn<QChar>("typed");
+    QTest::addColumn<QChar>("narrow");
+
+    // The edges of the full-width block, and what lies just outside it.
+    QTest::newRow("U+FF01 full-width !") << QChar(u'\uFF01') << QChar(u'!');
+    QTest::newRow("U+FF5E full-width ~") << QChar(u'\uFF5E') << QChar(u'~');
+    QTest::newRow("U+FF00, below the block") << QChar(u'\uFF00') << QChar(u'\uFF00');
+    QTest::newRow("U+FF5F full-width white parenthesis") << QChar(u'\uFF5F') << QChar(u'\uFF5F');
+    QTest::newRow("U+FF61 half-width ideographic full stop")
+        << QChar(u'\uFF61') << QChar(u'\uFF61');
+    QTest::newRow("U+FFE5 full-width yen") << QChar(u'\uFFE5') << QChar(u'\uFFE5');
+    // What an input method writes for x50.y-30. and for a comment.
+    QTest::newRow("U+FF38 full-width X") << QChar(u'\uFF38') << QChar(u'X');
+    QTest::newRow("U+FF58 full-width x keeps its case") << QChar(u'\uFF58') << QChar(u'x');
+    QTest::newRow("U+FF10 full-width 0") << QChar(u'\uFF10') << QChar(u'0');
+    QTest::newRow("U+FF0E full-width full stop") << QChar(u'\uFF0E') << QChar(u'.');
+    QTest::newRow("U+FF0D full-width hyphen-minus") << QChar(u'\uFF0D') << QChar(u'-');
+    QTest::newRow("U+2212 minus sign") << QChar(u'\u2212') << QChar(u'-');
+    QTest::newRow("U+3000 ideographic space") << QChar(u'\u3000') << QChar(u' ');
+    QTest::newRow("U+FF08 full-width (") << QChar(u'\uFF08') << QChar(u'(');
+    QTest::newRow("U+FF3B full-width [") << QChar(u'\uFF3B') << QChar(u'[');
+    // Left for a comment.
+    QTest::newRow("U+3002 ideographic full stop") << QChar(u'\u3002') << QChar(u'\u3002');
+    QTest::newRow("U+30FC prolonged sound mark") << QChar(u'\u30FC') << QChar(u'\u30FC');
+    QTest::newRow("U+3001 ideographic comma") << QChar(u'\u3001') << QChar(u'\u3001');
+    QTest::newRow("U+2010 hyphen") << QChar(u'\u2010') << QChar(u'\u2010');
+    QTest::newRow("hiragana") << QChar(u'あ') << QChar(u'あ');
+    QTest::newRow("katakana") << QChar(u'ア') << QChar(u'ア');
+    QTest::newRow("half-width katakana") << QChar(u'\uFF71') << QChar(u'\uFF71');
+    QTest::newRow("kanji") << QChar(u'穴') << QChar(u'穴');
+    QTest::newRow("ASCII x") << QChar(u'x') << QChar(u'x');
+    QTest::newRow("ASCII -") << QChar(u'-') << QChar(u'-');
+    QTest::newRow("Enter") << QChar(u'\r') << QChar(u'\r');
+}
+
+void KeyFilterTest::narrowTyped()
+{
+    QFETCH(QChar, typed);
+    QFETCH(QChar, narrow);
+    QCOMPARE(NarrowTyped(typed), narrow);
+}
+
+void KeyFilterTest::narrowTypedText()
+{
+    QCOMPARE(NarrowTyped(u"\uFF58\uFF15\uFF10\uFF0E\uFF59\u2212\uFF13\uFF10\uFF0E"),
+             u"x50.y-30."_qs);
+    QCOMPARE(NarrowTyped(u"（穴\u3000あけ。ー）"), u"(穴 あけ。ー)"_qs);
+    QCOMPARE(NarrowTyped(u""), QString());
 }
 
 QTEST_GUILESS_MAIN(KeyFilterTest)

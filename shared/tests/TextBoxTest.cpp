@@ -217,7 +217,8 @@ void TextBoxTest::typedCharactersAreUpperCased_data()
 
     QTest::newRow("g90g00x0y0") << u"g90g00x0y0"_qs << u"G90G00X0Y0"_qs;
     QTest::newRow("x50.y-30.") << u"x50.y-30."_qs << u"X50.Y-30."_qs;
-    QTest::newRow("full-width letters") << u"ａｂｚ"_qs << u"ＡＢＺ"_qs;
+    QTest::newRow("full-width letters") << u"ａｂｚ"_qs << u"ABZ"_qs;
+    QTest::newRow("full-width position, minus sign") << u"ｘ５０．ｙ−３０．"_qs << u"X50.Y-30."_qs;
     QTest::newRow("upper case, digits, signs") << u"X+1 -2.5"_qs << u"X+1 -2.5"_qs;
     QTest::newRow("kana and kanji") << u"あア穴ｱ"_qs << u"あア穴ｱ"_qs;
     QTest::newRow("not in the code page") << u"é€"_qs << u"é€"_qs;
@@ -272,7 +273,7 @@ void TextBoxTest::inputMethodCommitIsUpperCased_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("letters and signs") << QString() << u"x50.y-30."_qs << u"X50.Y-30."_qs;
-    QTest::newRow("full-width letters and kanji") << QString() << u"ａｂ穴"_qs << u"ＡＢ穴"_qs;
+    QTest::newRow("full-width letters and kanji") << QString() << u"ａｂ穴"_qs << u"AB穴"_qs;
     QTest::newRow("after a pre-edit") << u"えっくす"_qs << u"x"_qs << u"X"_qs;
 }
 
