@@ -661,7 +661,7 @@ private:
     void EndRecord()
     {
         using Kind = Record::Kind;
-        const Record& r = m_record;
+        const Record r = m_record;
         const Kind kind = r.kind;
         m_record.kind = Kind::None;
         if (kind == Kind::None)
