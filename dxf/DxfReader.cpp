@@ -1037,6 +1037,8 @@ std::expected<Drawing, Error> ReadDxf(std::string_view bytes)
         return std::unexpected(Error{ErrorKind::Dwg, 0});
     if (bytes.starts_with(kBinarySentinel)) {
         const std::string_view groups = bytes.substr(kBinarySentinel.size());
+        if (groups.empty())
+            return std::unexpected(Error{ErrorKind::CutShort, 0});
         // The first group is (0, "SECTION"): a code of two bytes shows as a second zero byte.
         const bool wide = groups.size() >= 2 && groups[0] == 0 && groups[1] == 0;
         return Reader<BinaryGroups>(BinaryGroups(groups, wide)).Read();
