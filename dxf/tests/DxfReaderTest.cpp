@@ -567,4 +567,112 @@ INSTANTIATE_TEST_SUITE_P(
                      {}}),
     [](const testing::TestParamInfo<PlacementRow>& info) { return std::string(info.param.tag); });
 
+// Arrays of arrays of arrays: 100^4 copies. The expansion stops at its bound, with a warning,
+// whether the copies hold a circle or nothing at all.
+std::string NestedArrays(const std::string& leaf)
+{
+    std::string blocks = Block("A0", leaf);
+    for (int i = 1; i <= 4; ++i) {
+        blocks += Block("A" + std::to_string(i),
+                        InsertOf("A" + std::to_string(i - 1),
+                                 {"70", "100", "71", "100", "44", "1", "45", "1"}));
+    }
+    return WithBlocks(blocks, kCircle + InsertOf("A4"));
+}
+
+TEST(Expansion, StopsAtItsBound)
+{
+    for (const std::string& leaf : {kUnit, Ascii({"0", "LINE", "10", "0", "20", "0"})}) {
+        const auto drawing = dxf::ReadDxf(NestedArrays(leaf));
+        ASSERT_TRUE(drawing.has_value());
+        EXPECT_LE(drawing->candidates.size(), dxf::kMaxCandidates + 1);
+        ASSERT_EQ(drawing->warnings.size(), 1u);
+        EXPECT_EQ(drawing->warnings[0].kind, WarningKind::TooMany);
+        EXPECT_EQ(drawing->candidates[0].diameter, 13.2);
+    }
+}
+
+TEST(Drawing, HeaderExample)
+{
+    const auto drawing = dxf::ReadDxf(
+        Entities({"0", "CIRCLE", "8", "HOLES", "10", "50.0", "20", "-30.0", "40", "6.6"}));
+    ASSERT_TRUE(drawing.has_value());
+    EXPECT_EQ(drawing->units, dxf::Units::Unitless);
+    EXPECT_EQ(drawing->encoding, dxf::NameEncoding::Cp932);
+    EXPECT_EQ(drawing->version, "");
+}
+
+struct UnitsRow {
+    const char* tag;
+    const char* insunits;
+    dxf::Units units;
+    double millimetres;
+};
+
+void PrintTo(const UnitsRow& row, std::ostream* out)
+{
+    *out << row.tag;
+}
+
+class HeaderUnits : public testing::TestWithParam<UnitsRow> {};
+
+TEST_P(HeaderUnits, FromInsunits)
+{
+    const UnitsRow& row = GetParam();
+    const auto drawing = dxf::ReadDxf(
+        Ascii({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$INSUNITS",
+               "70", row.insunits, "9", "$DWGCODEPAGE", "3", "ANSI_1252", "0", "ENDSEC"}) +
+        EntitiesOf(kCircle));
+    ASSERT_TRUE(drawing.has_value());
+    EXPECT_EQ(drawing->version, "AC1015");
+    EXPECT_EQ(drawing->codePage, "ANSI_1252");
+    EXPECT_EQ(drawing->encoding, dxf::NameEncoding::Other);
+    EXPECT_EQ(drawing->units, row.units);
+    EXPECT_EQ(dxf::MillimetresPer(drawing->units), row.millimetres);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HeaderUnits,
+    testing::Values(UnitsRow{"unitless", "0", dxf::Units::Unitless, 0},
+                    UnitsRow{"inch", "1", dxf::Units::Inch, 25.4},
+                    UnitsRow{"feet", "2", dxf::Units::Other, 0},
+                    UnitsRow{"millimetre", "     4", dxf::Units::Millimetre, 1},
+                    UnitsRow{"centimetre", "5", dxf::Units::Centimetre, 10},
+                    UnitsRow{"metre", "6", dxf::Units::Metre, 1000},
+                    UnitsRow{"microns", "13", dxf::Units::Other, 0}),
+    [](const testing::TestParamInfo<UnitsRow>& info) { return std::string(info.param.tag); });
+
+struct EscapeRow {
+    const char* tag;
+    const char* text;
+    const char* resolved;
+};
+
+void PrintTo(const EscapeRow& row, std::ostream* out)
+{
+    *out << row.tag;
+}
+
+class UnicodeEscapes : public testing::TestWithParam<EscapeRow> {};
+
+TEST_P(UnicodeEscapes, Resolved)
+{
+    EXPECT_EQ(Hex(dxf::ResolveUnicodeEscapes(GetParam().text)), Hex(GetParam().resolved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, UnicodeEscapes,
+    testing::Values(EscapeRow{"none", "HOLES", "HOLES"},
+                    EscapeRow{"kanji_then_letter", "\\U+7A74A", "穴A"},
+                    EscapeRow{"lower_case_digits", "\\U+20ac10", "€10"},
+                    EscapeRow{"ascii", "\\U+0041", "A"},
+                    EscapeRow{"two_bytes", "x\\U+00FCy", "x\xc3\xbcy"},
+                    EscapeRow{"surrogate_pair", "\\U+D83D\\U+DE00", "\xf0\x9f\x98\x80"},
+                    EscapeRow{"lone_surrogate_kept", "\\U+D83D", "\\U+D83D"},
+                    EscapeRow{"three_digits_kept", "\\U+7A7", "\\U+7A7"},
+                    EscapeRow{"not_hex_kept", "\\U+7G74", "\\U+7G74"},
+                    EscapeRow{"without_plus_kept", "\\U7A74", "\\U7A74"},
+                    EscapeRow{"backslash_at_end", "A\\", "A\\"}),
+    [](const testing::TestParamInfo<EscapeRow>& info) { return std::string(info.param.tag); });
+
 } // namespace
