@@ -103,7 +103,13 @@ public:
         int value = 0;
         const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
         if (code.empty() || ec != std::errc() || end != code.data() + code.size()) {
-            m_error = Error{ErrorKind::BadValue, m_line};
+            // Blank lines after the last group end the file; a last line without its line end
+            // is what is left of a group that was cut off.
+            const std::string_view rest = m_bytes.substr(codeLine.data() - m_bytes.data());
+            if (!Trim(rest).empty())
+                m_error = Error{rest.find('\n') == std::string_view::npos ? ErrorKind::CutShort
+                                                                          : ErrorKind::BadValue,
+                                m_line};
             return false;
         }
         group.code = value;
