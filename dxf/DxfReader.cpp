@@ -1,4 +1,4 @@
-#include "dxf/DxfReader.h"
+#include "dxf/Drawing.h"
 
 #include <algorithm>
 #include <array>
@@ -444,7 +444,8 @@ template <typename Groups> class Reader {
 public:
     explicit Reader(Groups groups) : m_groups(std::move(groups)) {}
 
-    std::expected<Drawing, Error> Read()
+    // The error, or none with the drawing in Take().
+    std::optional<Error> Read()
     {
         Group group;
         bool first = true;
@@ -455,23 +456,25 @@ public:
                 first = false;
                 if (group.code != 0 ||
                     !(IsKeyword(group.text, "SECTION") || IsKeyword(group.text, "EOF")))
-                    return std::unexpected(Error{ErrorKind::NotDxf, group.line});
+                    return (Error{ErrorKind::NotDxf, group.line});
             }
             if (!Take(group) || m_error)
                 break;
         }
         if (m_error)
-            return std::unexpected(*m_error);
+            return (*m_error);
         if (m_groups.m_error)
-            return std::unexpected(first && m_groups.m_error->kind == ErrorKind::BadValue
-                                       ? Error{ErrorKind::NotDxf, m_groups.m_error->line}
-                                       : *m_groups.m_error);
+            return (first && m_groups.m_error->kind == ErrorKind::BadValue
+                        ? Error{ErrorKind::NotDxf, m_groups.m_error->line}
+                        : *m_groups.m_error);
         if (first)
-            return std::unexpected(Error{ErrorKind::NotDxf, 0});
+            return (Error{ErrorKind::NotDxf, 0});
         if (!m_ended && m_section != Section::None)
-            return std::unexpected(Error{ErrorKind::CutShort, m_groups.m_line});
+            return (Error{ErrorKind::CutShort, m_groups.m_line});
         return Finish();
     }
+
+    Drawing Take() { return std::move(m_drawing); }
 
 private:
     enum class Section : std::uint8_t { None, Unnamed, Header, Tables, Blocks, Entities, Other };
@@ -888,7 +891,7 @@ private:
         }
     }
 
-    std::expected<Drawing, Error> Finish()
+    std::optional<Error> Finish()
     {
         m_drawing.encoding = Encoding();
         ResolveBlocks();
@@ -928,7 +931,7 @@ private:
                                         direct.end());
         }
         if (m_drawing.candidates.empty())
-            return std::unexpected(Error{ErrorKind::NoCircle, 0});
+            return (Error{ErrorKind::NoCircle, 0});
 
         m_drawing.layers = std::move(m_layers.m_layers);
         if (m_drawing.encoding == NameEncoding::Cp932) {
@@ -946,7 +949,7 @@ private:
             if (m_warnings[i] > 0)
                 m_drawing.warnings.push_back({static_cast<Warning::Kind>(i), m_warnings[i]});
         }
-        return std::move(m_drawing);
+        return std::nullopt;
     }
 
     // \M+1XXXX: the code page 932 character XXXX (hex), as two bytes.
@@ -1035,23 +1038,38 @@ std::optional<char32_t> UnicodeEscape(std::string_view text)
     return static_cast<char32_t>(value);
 }
 
+template <typename Groups> bool Run(Groups groups, Drawing& drawing, Error& error)
+{
+    Reader<Groups> reader(std::move(groups));
+    if (const std::optional<Error> failure = reader.Read()) {
+        error = *failure;
+        return false;
+    }
+    drawing = reader.Take();
+    return true;
+}
+
 } // namespace
 
-std::expected<Drawing, Error> ReadDxf(std::string_view bytes)
+bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error)
 {
-    if (IsDwg(bytes))
-        return std::unexpected(Error{ErrorKind::Dwg, 0});
+    if (IsDwg(bytes)) {
+        error = Error{ErrorKind::Dwg, 0};
+        return false;
+    }
     if (bytes.starts_with(kBinarySentinel)) {
         const std::string_view groups = bytes.substr(kBinarySentinel.size());
-        if (groups.empty())
-            return std::unexpected(Error{ErrorKind::CutShort, 0});
+        if (groups.empty()) {
+            error = Error{ErrorKind::CutShort, 0};
+            return false;
+        }
         // The first group is (0, "SECTION"): a code of two bytes shows as a second zero byte.
         const bool wide = groups.size() >= 2 && groups[0] == 0 && groups[1] == 0;
-        return Reader<BinaryGroups>(BinaryGroups(groups, wide)).Read();
+        return Run(BinaryGroups(groups, wide), drawing, error);
     }
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    return Reader<AsciiGroups>(AsciiGroups(bytes)).Read();
+    return Run(AsciiGroups(bytes), drawing, error);
 }
 
 double MillimetresPer(Units units)
