@@ -99,10 +99,8 @@ public:
         if (!NextLine(codeLine))
             return false;
         group.line = m_line;
-        const std::string_view code = Trim(codeLine);
-        int value = 0;
-        const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
-        if (code.empty() || ec != std::errc() || end != code.data() + code.size()) {
+        const std::optional<int> code = GroupCode(codeLine);
+        if (!code) {
             // Blank lines after the last group end the file; a last line without its line end
             // is what is left of a group that was cut off.
             const std::string_view rest = m_bytes.substr(codeLine.data() - m_bytes.data());
@@ -112,7 +110,7 @@ public:
                                 m_line};
             return false;
         }
-        group.code = value;
+        group.code = *code;
         if (!NextLine(group.text)) {
             m_error = Error{ErrorKind::CutShort, m_line};
             return false;
@@ -124,20 +122,44 @@ public:
     std::size_t m_line = 0;
 
 private:
+    // Lines are a few bytes long: a plain loop finds their end sooner than memchr.
     bool NextLine(std::string_view& line)
     {
-        if (m_pos >= m_bytes.size())
+        const std::size_t size = m_bytes.size();
+        if (m_pos >= size)
             return false;
-        const char* start = m_bytes.data() + m_pos;
-        const std::size_t rest = m_bytes.size() - m_pos;
-        const void* newline = std::memchr(start, '\n', rest);
-        std::size_t length = newline ? static_cast<const char*>(newline) - start : rest;
-        m_pos += length + (newline ? 1 : 0);
-        if (length > 0 && start[length - 1] == '\r')
-            --length;
-        line = std::string_view(start, length);
+        const char* data = m_bytes.data();
+        const std::size_t start = m_pos;
+        std::size_t end = start;
+        while (end < size && data[end] != '\n')
+            ++end;
+        m_pos = end + 1;
+        if (end > start && data[end - 1] == '\r')
+            --end;
+        line = std::string_view(data + start, end - start);
         ++m_line;
         return true;
+    }
+
+    // "  0", "10", "-1": digits with blanks around them and an optional minus.
+    static std::optional<int> GroupCode(std::string_view line)
+    {
+        std::size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const bool negative = i < line.size() && line[i] == '-';
+        i += negative ? 1 : 0;
+        const std::size_t digits = i;
+        int value = 0;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i - digits < 6)
+            value = value * 10 + (line[i++] - '0');
+        if (i == digits)
+            return std::nullopt;
+        while (i < line.size() && IsSpace(line[i]))
+            ++i;
+        if (i != line.size())
+            return std::nullopt;
+        return negative ? -value : value;
     }
 
     std::string_view m_bytes;
