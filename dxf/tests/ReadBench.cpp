@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -108,21 +109,26 @@ int main(int argc, char** argv)
     for (const long count : counts) {
         for (const bool binary : {false, true}) {
             const std::string bytes = Circles(count, binary);
-            double best = 1e9;
+            double best = 1e9, bestCpu = 1e9;
             std::size_t read = 0, capacity = 0;
             for (int run = 0; run < 5; ++run) {
                 const auto start = std::chrono::steady_clock::now();
+                const std::clock_t cpuStart = std::clock();
                 const auto drawing = dxf::ReadDxf(bytes);
+                const std::clock_t cpuEnd = std::clock();
                 const auto end = std::chrono::steady_clock::now();
                 best =
                     std::min(best, std::chrono::duration<double, std::milli>(end - start).count());
+                // The processor time too: on a shared machine the wall time includes waiting.
+                bestCpu = std::min(bestCpu, 1000.0 * static_cast<double>(cpuEnd - cpuStart) /
+                                                CLOCKS_PER_SEC);
                 read = drawing ? drawing->candidates.size() : 0;
                 capacity = drawing ? drawing->candidates.capacity() : 0;
             }
-            std::printf("op=dxf_read format=%s n=%ld file_mb=%.1f read=%zu ms=%.1f "
+            std::printf("op=dxf_read format=%s n=%ld file_mb=%.1f read=%zu ms=%.1f cpu_ms=%.1f "
                         "bytes_per_circle=%.1f peak_rss_mb=%.1f\n",
                         binary ? "binary" : "ascii", count,
-                        static_cast<double>(bytes.size()) / (1024.0 * 1024.0), read, best,
+                        static_cast<double>(bytes.size()) / (1024.0 * 1024.0), read, best, bestCpu,
                         static_cast<double>(capacity * sizeof(dxf::Candidate)) /
                             static_cast<double>(count),
                         PeakRssMegabytes());
