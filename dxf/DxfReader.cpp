@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -122,7 +123,6 @@ public:
     std::size_t m_line = 0;
 
 private:
-    // Lines are a few bytes long: a plain loop finds their end sooner than memchr.
     bool NextLine(std::string_view& line)
     {
         const std::size_t size = m_bytes.size();
@@ -130,15 +130,33 @@ private:
             return false;
         const char* data = m_bytes.data();
         const std::size_t start = m_pos;
-        std::size_t end = start;
-        while (end < size && data[end] != '\n')
-            ++end;
+        std::size_t end = LineEnd(start);
         m_pos = end + 1;
         if (end > start && data[end - 1] == '\r')
             --end;
         line = std::string_view(data + start, end - start);
         ++m_line;
         return true;
+    }
+
+    // Lines are a few bytes long, too short for memchr to pay: eight bytes at a time, the
+    // first byte that is LF found by the usual bit trick (a zero byte of word ^ 0x0A0A...).
+    std::size_t LineEnd(std::size_t from) const
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+        constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0A;
+        const char* data = m_bytes.data();
+        std::size_t at = from;
+        for (; at + 8 <= m_bytes.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            const std::uint64_t x = word ^ kNewlines;
+            if (const std::uint64_t found = (x - kOnes) & ~x & kHighs)
+                return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+        }
+        while (at < m_bytes.size() && data[at] != '\n')
+            ++at;
+        return at;
     }
 
     // "  0", "10", "-1": digits with blanks around them and an optional minus.
