@@ -484,7 +484,7 @@ template <typename Groups> class Reader {
 public:
     explicit Reader(Groups groups) : m_groups(std::move(groups)) {}
 
-    // The error, or none with the drawing in Take().
+    // The error, or none with the drawing in TakeDrawing().
     std::optional<Error> Read()
     {
         Group group;
@@ -496,25 +496,25 @@ public:
                 first = false;
                 if (group.code != 0 ||
                     !(IsKeyword(group.text, "SECTION") || IsKeyword(group.text, "EOF")))
-                    return (Error{ErrorKind::NotDxf, group.line});
+                    return Error{ErrorKind::NotDxf, group.line};
             }
             if (!Take(group) || m_error)
                 break;
         }
         if (m_error)
-            return (*m_error);
+            return *m_error;
         if (m_groups.m_error)
-            return (first && m_groups.m_error->kind == ErrorKind::BadValue
-                        ? Error{ErrorKind::NotDxf, m_groups.m_error->line}
-                        : *m_groups.m_error);
+            return first && m_groups.m_error->kind == ErrorKind::BadValue
+                       ? Error{ErrorKind::NotDxf, m_groups.m_error->line}
+                       : *m_groups.m_error;
         if (first)
-            return (Error{ErrorKind::NotDxf, 0});
+            return Error{ErrorKind::NotDxf, 0};
         if (!m_ended && m_section != Section::None)
-            return (Error{ErrorKind::CutShort, m_groups.m_line});
+            return Error{ErrorKind::CutShort, m_groups.m_line};
         return Finish();
     }
 
-    Drawing Take() { return std::move(m_drawing); }
+    Drawing TakeDrawing() { return std::move(m_drawing); }
 
 private:
     enum class Section : std::uint8_t { None, Unnamed, Header, Tables, Blocks, Entities, Other };
@@ -971,7 +971,7 @@ private:
                                         direct.end());
         }
         if (m_drawing.candidates.empty())
-            return (Error{ErrorKind::NoCircle, 0});
+            return Error{ErrorKind::NoCircle, 0};
 
         m_drawing.layers = std::move(m_layers.m_layers);
         if (m_drawing.encoding == NameEncoding::Cp932) {
@@ -1085,7 +1085,7 @@ template <typename Groups> bool Run(Groups groups, Drawing& drawing, Error& erro
         error = *failure;
         return false;
     }
-    drawing = reader.Take();
+    drawing = reader.TakeDrawing();
     return true;
 }
 
