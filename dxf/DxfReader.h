@@ -11,6 +11,12 @@
 // out and counted in Drawing::warnings: a circle whose plane is tilted, a circle that an unequal
 // X/Y scale turns into an ellipse.
 //
+// Model space only: entities marked as paper space (67 = 1) and the *Paper_Space blocks are
+// skipped; a drawing whose ENTITIES section holds nothing of model space is read from its
+// *Model_Space block instead. Inside a block, an entity on layer "0" is drawn on the layer of the
+// insert that places it, as the CAD programs draw it. Layers that are off or frozen are listed
+// as not visible; their candidates are still given.
+//
 // Example: the R12 drawing
 //   0 SECTION 2 ENTITIES 0 CIRCLE 8 HOLES 10 50.0 20 -30.0 40 6.6 0 ENDSEC 0 EOF
 // (one group code and one value a line) gives one Candidate {50, -30, diameter 13.2, layer of
