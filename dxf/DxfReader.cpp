@@ -972,6 +972,8 @@ private:
         }
         if (m_drawing.candidates.empty())
             return Error{ErrorKind::NoCircle, 0};
+        // The window keeps the drawing while it is open: 32 bytes a candidate, not up to twice.
+        m_drawing.candidates.shrink_to_fit();
 
         m_drawing.layers = std::move(m_layers.m_layers);
         if (m_drawing.encoding == NameEncoding::Cp932) {
