@@ -583,7 +583,10 @@ private:
             m_drawing.insunits = Integer(group);
         } else if (m_variable == "$DWGCODEPAGE" && group.code == 3) {
             m_drawing.codePage = std::string(Trim(group.text));
+        } else {
+            return;
         }
+        m_cp932 = Encoding() == NameEncoding::Cp932;
     }
 
     void StartRecord(std::string_view type)
@@ -819,7 +822,7 @@ private:
         m_warnings[static_cast<std::size_t>(kind)] += count;
     }
 
-    bool Cp932() const { return Encoding() == NameEncoding::Cp932; }
+    bool Cp932() const { return m_cp932; }
 
     NameEncoding Encoding() const
     {
@@ -1024,6 +1027,7 @@ private:
     std::optional<Error> m_error;
     Section m_section = Section::None;
     bool m_ended = false;
+    bool m_cp932 = true; // as Encoding() gives it for the header read so far
     std::string_view m_variable;
     Record m_record;
     Layers m_layers;
