@@ -10,7 +10,7 @@ packages=(
   dpkg-dev lintian appstream
   clang libclang-rt-14-dev
   libgtest-dev
-  librecad-data openscad-testing-data
+  librecad-data openscad-testing-data python3-ezdxf
 )
 
 missing=()

@@ -3,6 +3,8 @@
 // a candidate that is not a finite position, name a layer that is not there, read differently a
 // second time, or read its first half as a whole drawing. Prints one line a file and a count.
 // Usage: dxf_corpus_check FOLDER...   Ends 77 (skipped) when the folders hold no DXF file.
+//        dxf_corpus_check --candidates FILE   prints the candidates of one file, one a line:
+//        "circle x y diameter" or "point x y", or the error's kind (corpus_against_ezdxf.py).
 
 #include "dxf/DxfReader.h"
 
@@ -14,6 +16,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -89,8 +92,32 @@ std::string Check(const std::string& bytes, std::string& outcome)
 
 } // namespace
 
+std::string ReadFile(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+int PrintCandidates(const char* file)
+{
+    const auto reading = dxf::ReadDxf(ReadFile(file));
+    if (!reading) {
+        std::printf("error %s\n", KindName(reading.error().kind));
+        return 0;
+    }
+    for (const dxf::Candidate& c : reading->candidates) {
+        if (c.point)
+            std::printf("point %.17g %.17g\n", c.x, c.y);
+        else
+            std::printf("circle %.17g %.17g %.17g\n", c.x, c.y, c.diameter);
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string_view(argv[1]) == "--candidates")
+        return PrintCandidates(argv[2]);
     std::vector<std::filesystem::path> files;
     for (int i = 1; i < argc; ++i) {
         std::error_code error;
@@ -111,8 +138,7 @@ int main(int argc, char** argv)
     std::map<std::string, int> outcomes;
     int faults = 0;
     for (const std::filesystem::path& file : files) {
-        std::ifstream in(file, std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        const std::string bytes = ReadFile(file);
         std::string outcome;
         const std::string fault = Check(bytes, outcome);
         std::printf("%s: %s%s%s\n", file.c_str(), outcome.c_str(), fault.empty() ? "" : ": FAULT ",
