@@ -16,9 +16,9 @@ import sys
 import ezdxf
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("make_fixtures", os.path.join(HERE, "make_fixtures.py"))
-make_fixtures = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(make_fixtures)
+module = importlib.util.spec_from_file_location("make_fixtures", os.path.join(HERE, "make_fixtures.py"))
+make_fixtures = importlib.util.module_from_spec(module)
+module.loader.exec_module(make_fixtures)
 
 
 def ezdxf_candidates(path):
