@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool dbus-daemon locales
+  librecad-data openscad-testing-data python3-ezdxf
 )
 
 missing=()
