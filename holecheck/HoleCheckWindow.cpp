@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <bit>
+#include <new>
 
 namespace holecheck {
 
@@ -59,9 +61,15 @@ namespace {
 
 constexpr int kFirstCycle = 73; // the cycles' codes lie between 73 and 89
 
+// A reading of more holes than this goes before the next one is read, so that the two are never
+// held at once; a smaller one stays in view meanwhile.
+constexpr std::size_t kKeptWhileReading = 100'000;
+
+const QString kName = QStringLiteral("穴位置の確認");
+
 QString Title(std::size_t holes, std::size_t warnings)
 {
-    return QStringLiteral("穴位置の確認 — 穴 %1、警告 %2").arg(holes).arg(warnings);
+    return QStringLiteral("%1 — 穴 %2、警告 %3").arg(kName).arg(holes).arg(warnings);
 }
 
 QPixmap Swatch(const QColor& colour)
@@ -73,12 +81,18 @@ QPixmap Swatch(const QColor& colour)
 
 } // namespace
 
-HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_sources(std::move(sources))
+HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, std::size_t tools,
+                                 QWidget* owner, ReadFunction read)
+    : QWidget(owner, Qt::Window),
+      m_reader(*this, std::move(read),
+               [this](std::optional<nc::HoleReading> reading) { arrived(std::move(reading)); })
 {
+    for (HoleCheckSource& source : sources)
+        m_sources.push_back({std::move(source.caption), source.box});
     setObjectName(QStringLiteral("HoleCheckWindow"));
-    setWindowTitle(Title(0, 0));
+    setWindowTitle(kName);
     createControls();
+    m_view->setToolCount(tools);
     connectEvents();
     resize(980, 560);
 }
@@ -88,6 +102,11 @@ HoleCheckWindow::~HoleCheckWindow() = default;
 void HoleCheckWindow::createControls()
 {
     auto* side = new QVBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    // Its line kept when empty, so that nothing below it jumps as it comes and goes.
+    m_status->setMinimumHeight(m_status->fontMetrics().height());
+    side->addWidget(m_status);
     if (m_sources.size() > 1) {
         m_boxChoice = new QComboBox(this);
         m_boxChoice->setObjectName(QStringLiteral("boxChoice"));
@@ -143,8 +162,9 @@ void HoleCheckWindow::connectEvents()
     m_follow.setSingleShot(true);
     m_follow.setInterval(kFollowDelayMs);
     connect(&m_follow, &QTimer::timeout, this, &HoleCheckWindow::reload);
-    for (const HoleCheckSource& source : m_sources) {
-        TextBox* box = source.box;
+    for (std::size_t i = 0; i < m_sources.size(); ++i) {
+        TextBox* box = m_sources[i].box;
+        connect(box, &QObject::destroyed, this, [this, i] { boxGone(i); });
         // Called before or after the change, depending on what the box asks Scintilla to tell:
         // either way the timer fires after it.
         connect(box, &TextBox::SCN_MODIFIED, this, [this, box](int, int modification) {
@@ -163,6 +183,9 @@ void HoleCheckWindow::connectEvents()
         });
     }
     connect(m_view, &HoleCheckView::holeChosen, this, &HoleCheckWindow::moveCaret);
+    // Queued: the view is painting when it tells.
+    connect(m_view, &HoleCheckView::drawingFailed, this, &HoleCheckWindow::outOfMemory,
+            Qt::QueuedConnection);
     // A click, or Enter on the warning that the arrow keys chose.
     const auto warningChosen = [this](const QModelIndex& index) {
         moveCaret(m_warningList->lineAt(index));
@@ -173,12 +196,21 @@ void HoleCheckWindow::connectEvents()
 
 void HoleCheckWindow::boxChanged(const TextBox& changed)
 {
-    if (&changed != &box())
+    if (&changed != box())
         return;
     if (isVisible())
         m_follow.start();
     else
         m_stale = true;
+}
+
+void HoleCheckWindow::boxGone(std::size_t source)
+{
+    // Told while the box is destroyed: it must not be read again.
+    const bool chosen = box() == m_sources[source].box;
+    m_sources[source].box = nullptr;
+    if (chosen)
+        reload();
 }
 
 void HoleCheckWindow::open()
@@ -196,19 +228,77 @@ void HoleCheckWindow::showEvent(QShowEvent* event)
         reload();
 }
 
+void HoleCheckWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    m_follow.stop();
+    m_reader.drop();
+    clearReading();
+    m_status->clear();
+    setWindowTitle(kName);
+    m_stale = true;
+}
+
 void HoleCheckWindow::reload()
 {
     m_follow.stop();
     m_stale = false;
-    // The old reading goes before the new one is read: a program may hold millions of holes.
+    const TextBox* source = box();
+    if (!source) {
+        m_reader.drop();
+        showReading({});
+        return;
+    }
+    if (m_reading.holes.size() > kKeptWhileReading)
+        clearReading();
+    try {
+        m_reader.read(std::string(source->utf8Text()));
+    } catch (const std::bad_alloc&) {
+        m_reader.drop();
+        outOfMemory();
+        return;
+    }
+    m_status->setText(QStringLiteral("読み込み中…"));
+}
+
+void HoleCheckWindow::arrived(std::optional<nc::HoleReading> reading)
+{
+    if (reading)
+        showReading(std::move(*reading));
+    else
+        outOfMemory();
+}
+
+void HoleCheckWindow::showReading(nc::HoleReading reading)
+{
+    clearReading();
+    m_reading = std::move(reading);
+    try {
+        m_view->setReading(&m_reading);
+        m_warningList->setWarnings(&m_reading.warnings);
+        fillLegend();
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return;
+    }
+    m_status->clear();
+    setWindowTitle(Title(m_reading.holes.size(), m_reading.warnings.size()));
+}
+
+// Nothing shown, nothing held: a program may hold millions of holes.
+void HoleCheckWindow::clearReading()
+{
     m_view->setReading(nullptr);
     m_warningList->setWarnings(nullptr);
+    m_legend->clear();
     m_reading = {};
-    m_reading = nc::ReadHoles(box().utf8Text());
-    m_view->setReading(&m_reading);
-    m_warningList->setWarnings(&m_reading.warnings);
-    fillLegend();
-    setWindowTitle(Title(m_reading.holes.size(), m_reading.warnings.size()));
+}
+
+void HoleCheckWindow::outOfMemory()
+{
+    clearReading();
+    m_status->setText(QStringLiteral("メモリが足りないため、穴位置を表示できません"));
+    setWindowTitle(kName);
 }
 
 // One row per tool in order of first use, "T1　G83　穴 2", holes before any tool first.
@@ -240,7 +330,7 @@ void HoleCheckWindow::fillLegend()
                 ? QStringLiteral("工具なし")
                 : QStringLiteral("T") + QString::fromStdString(m_reading.tools[tool]);
         auto* item =
-            new QListWidgetItem(QIcon(Swatch(HoleCheckView::ToolColour(tool))),
+            new QListWidgetItem(QIcon(Swatch(m_view->toolColour(tool))),
                                 QStringLiteral("%1　%2　穴 %3")
                                     .arg(name, cycles.join(u'/'), QString::number(use.holes)));
         if (tool == nc::kNoTool)
@@ -258,30 +348,34 @@ void HoleCheckWindow::moveCaret(std::uint32_t line)
         reload();
         return;
     }
-    TextBox& target = box();
+    TextBox* target = box();
+    if (!target || m_reader.busy())
+        return;
     const int index = static_cast<int>(line) - 1;
-    target.setCursorPosition(index, 0);
-    target.ensureLineVisible(index);
-    target.window()->activateWindow();
-    target.setFocus();
+    target->setCursorPosition(index, 0);
+    target->ensureLineVisible(index);
+    target->window()->activateWindow();
+    target->setFocus();
 }
 
-TextBox& HoleCheckWindow::box() const
+TextBox* HoleCheckWindow::box() const
 {
-    return *m_sources[m_boxChoice ? static_cast<std::size_t>(m_boxChoice->currentIndex()) : 0].box;
+    return m_sources[m_boxChoice ? static_cast<std::size_t>(m_boxChoice->currentIndex()) : 0].box;
 }
 
-QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources)
+QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources,
+                          std::size_t tools)
 {
     QAction* item = menu.addAction(QStringLiteral("穴位置の確認"));
     item->setObjectName(QStringLiteral("mnuHoleCheck"));
     item->setShortcut(QKeySequence(Qt::Key_F7));
-    QObject::connect(item, &QAction::triggered, &owner, [&owner, sources = std::move(sources)] {
-        auto* window = owner.findChild<HoleCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!window)
-            window = new HoleCheckWindow(sources, &owner);
-        window->open();
-    });
+    QObject::connect(
+        item, &QAction::triggered, &owner, [&owner, sources = std::move(sources), tools] {
+            auto* window = owner.findChild<HoleCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!window)
+                window = new HoleCheckWindow(sources, tools, &owner);
+            window->open();
+        });
     return *item;
 }
 
