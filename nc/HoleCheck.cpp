@@ -1,10 +1,9 @@
 #include "nc/HoleCheck.h"
 
+#include <algorithm>
 #include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -14,7 +13,12 @@ namespace nc {
 
 namespace {
 
-constexpr double kLeastIncrement = 0.001; // mm, the unit of a coordinate without a point
+constexpr double kLeastIncrement = 0.001; // mm, the unit of a length without a point
+constexpr double kMaxRepeat = 9999;       // the largest K the control takes
+// Holes that G91 repeats add beyond the first of each block: a line "X1.K9999" of nine bytes
+// would otherwise make 320 kB of holes.
+constexpr std::size_t kMaxSteppedHoles = std::size_t{1} << 20;
+constexpr std::size_t kMaxChunk = std::size_t{1} << 16; // holes
 
 bool IsLetter(char c)
 {
@@ -24,6 +28,16 @@ bool IsLetter(char c)
 bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
 }
 
 char Upper(char c)
@@ -72,24 +86,13 @@ std::optional<Number> ReadNumber(std::string_view text)
     return Number{negative ? -value : value, point};
 }
 
-// Eight characters at a time: a plain count is not vectorised and took a third of the reading.
-std::size_t CountLineFeeds(std::string_view text)
+// A whole number from 0 to `max`, as a G or M code or a count is written.
+std::optional<int> ReadCode(std::string_view text, double max)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7F;
-    std::size_t count = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, text.data() + i, sizeof word);
-        const std::uint64_t x = word ^ (kOnes * '\n'); // a zero byte where a line feed was
-        // The top bit of each byte that is not zero; the zero bytes are the rest.
-        const std::uint64_t nonZero = (((x & kLow7) + kLow7) | x) & ~kLow7;
-        count += 8 - static_cast<std::size_t>(std::popcount(nonZero));
-    }
-    for (; i < text.size(); ++i)
-        count += text[i] == '\n';
-    return count;
+    const auto read = ReadNumber(text);
+    if (!read || read->value != std::floor(read->value) || read->value < 0 || read->value > max)
+        return std::nullopt;
+    return static_cast<int>(read->value);
 }
 
 bool IsCycle(int g)
@@ -97,205 +100,449 @@ bool IsCycle(int g)
     return g == 73 || g == 74 || g == 76 || (g >= 81 && g <= 89);
 }
 
-struct Word {
-    char letter;
-    std::string_view text; // the letter and its value as written
-    std::string_view value() const { return text.substr(1); }
-};
-
-bool IsLineEnd(char c)
+// The code point of the UTF-8 sequence at text[i] and its length; U+FFFD and 1 for a byte that
+// starts none.
+std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i)
 {
-    return c == '\r' || c == '\n';
-}
-
-// What ends a word besides the next letter: a blank, a comment or the line's end.
-bool EndsWord(char c)
-{
-    return c == ' ' || c == '\t' || c == '(' || IsLineEnd(c) || IsLetter(c);
-}
-
-// The words of the line that starts at `at`, comments left out; returns where the line ends. A
-// word is a letter and what follows it up to the next letter, blank or comment. One pass over the
-// characters, since a program may be tens of megabytes long.
-template <class Visit> std::size_t ForEachWord(std::string_view text, std::size_t at, Visit&& visit)
-{
-    std::size_t i = at;
-    while (i < text.size() && !IsLineEnd(text[i])) {
-        const char c = text[i];
-        if (c == '(') {
-            while (i < text.size() && text[i] != ')' && !IsLineEnd(text[i]))
-                ++i;
-            if (i < text.size() && text[i] == ')')
-                ++i;
-        } else if (IsLetter(c)) {
-            std::size_t end = i + 1;
-            while (end < text.size() && !EndsWord(text[end]))
-                ++end;
-            visit(Word{Upper(c), text.substr(i, end - i)});
-            i = end;
-        } else {
-            ++i;
-        }
+    constexpr std::pair<char32_t, std::size_t> kInvalid{0xFFFD, 1};
+    const auto lead = static_cast<unsigned char>(text[i]);
+    std::size_t length = 0;
+    char32_t code = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1FU;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0FU;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07U;
+        least = 0x10000;
+    } else {
+        return kInvalid;
     }
-    return i;
+    if (text.size() - i < length)
+        return kInvalid;
+    for (std::size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0U) != 0x80U)
+            return kInvalid;
+        code = (code << 6) | (next & 0x3FU);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return kInvalid;
+    return {code, length};
 }
 
-// Each word as written, letter included; empty where the block has none. Of two G codes of one
-// group in a block the last one written counts, as on the control.
-struct Block {
-    std::string_view x, y, z, t, k;
-    int distance = 0; // 90 or 91; 0: neither
-    int cycle = -1;   // 80 or a cycle's code; -1: neither
-    bool returns = false;
+// A letter and what follows it up to the next letter, comment or line end, trailing blanks left
+// out.
+struct Word {
+    std::string_view text;
+    bool blanks = false; // blanks or tabs inside, which the value leaves out
+
+    bool empty() const { return text.empty(); }
+
+    // The value without its letter and without blanks; `scratch` holds it where the word has
+    // blanks, which is rare.
+    std::string_view value(std::string& scratch) const
+    {
+        if (!blanks)
+            return text.substr(1);
+        scratch.clear();
+        for (const char c : text.substr(1)) {
+            if (!IsBlank(c))
+                scratch += c;
+        }
+        return scratch;
+    }
 };
 
-// The block of the line that starts at `at`; `end` is where the line ends.
-Block ReadBlock(std::string_view text, std::size_t at, std::size_t& end)
-{
-    Block block;
-    end = ForEachWord(text, at, [&block](const Word& word) {
-        switch (word.letter) {
+// The words of one line. Of two words of one letter, or two G codes of one group, the last one
+// written counts, as on the control.
+struct Block {
+    Word x, y, z, r, q, t, k;
+    std::string_view shift; // the first G52, G54 to G59 or G92
+    std::string_view end;   // M02 or M30
+    int distance = 0;       // 90 or 91; 0: neither
+    int motion = -1;        // a cycle's code; 0: G00 to G03 or G80; -1: none of them
+    bool noPosition = false;
+    bool toolChange = false;
+    bool percent = false; // the line starts with %
+    bool words = false;
+};
+
+enum class Outcome : std::uint8_t {
+    Next,
+    End,     // the program ends with this block
+    Restart, // an M06 in a program read so far by its T words
+};
+
+class Reader {
+public:
+    Reader(std::string_view text, ToolRule rule) : m_text(text) { m_reading.toolRule = rule; }
+
+    // The whole text; false where an M06 asks for a reading by the other rule.
+    bool read()
+    {
+        std::uint32_t number = 1;
+        for (std::size_t start = 0;; ++number) {
+            Block block;
+            const std::size_t end = scan(start, number, block);
+            const Outcome outcome = readBlock(block, number, end);
+            if (outcome == Outcome::Restart)
+                return false;
+            if (outcome == Outcome::End)
+                break;
+            if (end == m_text.size())
+                break;
+            const bool crLf =
+                m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n';
+            start = end + (crLf ? 2 : 1);
+        }
+        gatherHoles();
+        return true;
+    }
+
+    HoleReading take() { return std::move(m_reading); }
+
+private:
+    // Fills `block` from the line that starts at `at`, warns of characters outside ASCII, and
+    // returns where the line ends. One pass over the characters, since a program may be tens of
+    // megabytes long.
+    std::size_t scan(std::size_t at, std::uint32_t number, Block& block)
+    {
+        const std::string_view text = m_text;
+        std::size_t i = at;
+        while (i < text.size() && IsBlank(text[i]))
+            ++i;
+        block.percent = i < text.size() && text[i] == '%';
+        std::size_t wordStart = std::string_view::npos;
+        std::size_t wordEnd = 0;
+        bool blank = false;  // a blank since the word's last character
+        bool blanks = false; // a blank inside the word
+        const auto finish = [&] {
+            if (wordStart != std::string_view::npos)
+                takeWord(Word{text.substr(wordStart, wordEnd - wordStart), blanks}, block);
+            wordStart = std::string_view::npos;
+        };
+        while (i < text.size()) {
+            const char c = text[i];
+            if (IsLineEnd(c))
+                break;
+            if (IsLetter(c)) {
+                finish();
+                wordStart = i;
+                wordEnd = ++i;
+                blank = blanks = false;
+            } else if (c == '(') {
+                finish();
+                while (i < text.size() && text[i] != ')' && !IsLineEnd(text[i]))
+                    ++i;
+                if (i < text.size() && text[i] == ')')
+                    ++i;
+            } else if (IsBlank(c)) {
+                blank = true;
+                ++i;
+            } else {
+                if (static_cast<unsigned char>(c) >= 0x80)
+                    i += warnNotAscii(i, number);
+                else
+                    ++i;
+                blanks |= blank;
+                blank = false;
+                wordEnd = i;
+            }
+        }
+        finish();
+        return i;
+    }
+
+    void takeWord(const Word& word, Block& block)
+    {
+        block.words = true;
+        switch (Upper(word.text[0])) {
         case 'X':
-            block.x = word.text;
+            block.x = word;
             break;
         case 'Y':
-            block.y = word.text;
+            block.y = word;
             break;
         case 'Z':
-            block.z = word.text;
+            block.z = word;
+            break;
+        case 'R':
+            block.r = word;
+            break;
+        case 'Q':
+            block.q = word;
             break;
         case 'T':
-            block.t = word.text;
+            block.t = word;
             break;
         case 'K':
-            block.k = word.text;
+            block.k = word;
             break;
         case 'G': {
-            const auto g = ReadNumber(word.value());
             // G81.1, G-81 or G239045617890 is none of the codes read here.
-            if (!g || g->value != std::floor(g->value) || g->value < 0 || g->value > 1000)
+            const auto code = ReadCode(word.value(m_scratch), 1000);
+            if (!code)
                 break;
-            const int code = static_cast<int>(g->value);
-            if (code == 90 || code == 91)
-                block.distance = code;
-            if (code == 80 || IsCycle(code))
-                block.cycle = code;
-            block.returns |= code == 28 || code == 30;
+            if (*code == 90 || *code == 91)
+                block.distance = *code;
+            if (*code <= 3 || *code == 80)
+                block.motion = 0;
+            if (IsCycle(*code))
+                block.motion = *code;
+            block.noPosition |= *code == 4 || *code == 10 || *code == 28 || *code == 30 ||
+                                *code == 52 || *code == 53 || *code == 92;
+            if (block.shift.empty() && (*code == 52 || *code == 92 || (*code >= 54 && *code <= 59)))
+                block.shift = word.text;
+            break;
+        }
+        case 'M': {
+            const auto code = ReadCode(word.value(m_scratch), 1000);
+            block.toolChange |= code == 6;
+            if (code == 2 || code == 30)
+                block.end = word.text;
             break;
         }
         default:
             break;
         }
-    });
-    return block;
-}
+    }
 
-class Reader {
-public:
-    explicit Reader(HoleReading& reading) : m_reading(reading) {}
-
-    void readBlock(const Block& block, std::uint32_t number)
+    Outcome readBlock(const Block& block, std::uint32_t number, std::size_t end)
     {
+        if (block.percent) {
+            // The first % opens the program, as on a tape; the next one closes it.
+            if (m_begun) {
+                warnTextAfter(end, number, "%");
+                return Outcome::End;
+            }
+            m_begun = true;
+            return Outcome::Next;
+        }
+        m_begun |= block.words;
+        if (block.toolChange && m_reading.toolRule == ToolRule::TWord)
+            return Outcome::Restart;
         if (block.distance)
             m_absolute = block.distance == 90;
-        if (block.cycle >= 0)
-            m_cycle = block.cycle == 80 ? 0 : block.cycle;
-        // "TM06", a T without its number, sets no tool: the holes after it are outside any.
-        if (!block.t.empty())
-            m_tool = block.t.size() > 1 ? toolIndex(block.t.substr(1)) : kNoTool;
-        if (block.returns)
-            return;
+        if (block.motion >= 0)
+            m_cycle = block.motion;
+        if (!block.shift.empty() && !m_shiftWarned) {
+            warn({number, HoleWarningKind::CoordinateShift, std::string(block.shift)});
+            m_shiftWarned = true;
+        }
+        readTool(block);
+        // Before the block's holes, which are then known to be warned.
+        if (!block.end.empty())
+            warnTextAfter(end, number, block.end);
+        if (!block.noPosition)
+            readPositions(block, number);
+        return block.end.empty() ? Outcome::Next : Outcome::End;
+    }
 
-        bool warned = false;
-        const auto move = [&](std::string_view word, double& axis) {
-            if (word.empty())
-                return;
-            const auto read = ReadNumber(word.substr(1));
-            // Beyond a double's range, or adding up to it under G91, no place can be drawn.
-            const auto unread = [&](HoleWarningKind kind) {
-                warn({number, kind, std::string(word)});
-                warned = true;
-            };
-            if (!read)
-                return unread(UnreadKind(word));
-            if (!std::isfinite(read->value))
-                return unread(HoleWarningKind::NotANumber);
-            double mm = read->value;
-            if (!read->point) {
-                mm *= kLeastIncrement;
-                // X0 is the same in both readings: nothing to warn of.
-                if (mm != 0) {
-                    warn({number, HoleWarningKind::NoDecimalPoint, std::string(word), mm});
-                    warned = true;
-                }
-            }
-            const double moved = m_absolute ? mm : axis + mm;
-            if (!std::isfinite(moved))
-                return unread(HoleWarningKind::NotANumber);
-            axis = moved;
-        };
-        move(block.x, m_x);
-        move(block.y, m_y);
+    void readTool(const Block& block)
+    {
+        // "TM06", a T without its number, sets no tool: the holes after it are outside any.
+        if (!block.t.empty()) {
+            m_toolNamed = block.t.text.size() > 1;
+            if (m_toolNamed)
+                m_nextTool = block.t.value(m_scratch);
+        }
+        const bool changes =
+            m_reading.toolRule == ToolRule::TWord ? !block.t.empty() : block.toolChange;
+        if (changes)
+            m_tool = m_toolNamed ? toolIndex(m_nextTool) : kNoTool;
+    }
+
+    void readPositions(const Block& block, std::uint32_t number)
+    {
+        const auto stepX = move(block.x, m_x, number);
+        const auto stepY = move(block.y, m_y, number);
+        if (const auto z = length(block.z, number, true); z && m_cycle)
+            m_depth = *z;
+        length(block.r, number, false);
+        length(block.q, number, false);
         if (!m_cycle) {
             m_depth = std::numeric_limits<double>::quiet_NaN();
             return;
         }
-        if (!block.z.empty()) {
-            if (const auto z = ReadNumber(block.z.substr(1)))
-                m_depth = z->value;
-        }
-        if ((block.x.empty() && block.y.empty()) || IsZero(block.k))
+        if (block.x.empty() && block.y.empty())
             return;
-        if (m_tool == kNoTool) {
-            warn({number, HoleWarningKind::NoTool, PositionWords(block)});
-            warned = true;
+        const std::uint32_t count = repeatCount(block.k, number);
+        if (count == 0)
+            return;
+        if (m_tool == kNoTool)
+            warn({number, HoleWarningKind::NoTool,
+                  std::string(block.x.text) + std::string(block.y.text)});
+        if (m_absolute || count == 1) {
+            if (count > 1)
+                m_reading.repeats.push_back({static_cast<std::uint32_t>(m_holeCount), count});
+            addHole(number);
+            return;
         }
-        m_reading.holes.push_back(
-            {m_x, m_y, m_depth, number, m_tool, static_cast<std::uint8_t>(m_cycle), warned});
+        const bool drawAll = m_steppedHoles + (count - 1) <= kMaxSteppedHoles;
+        if (drawAll)
+            m_steppedHoles += count - 1;
+        else if (!m_repeatsWarned) {
+            warn({number, HoleWarningKind::TooManyRepeats, std::string(block.k.text)});
+            m_repeatsWarned = true;
+        }
+        for (std::uint32_t i = 1; i < count; ++i) {
+            if (drawAll)
+                addHole(number);
+            m_x += stepX;
+            m_y += stepY;
+        }
+        if (!drawAll)
+            m_reading.repeats.push_back({static_cast<std::uint32_t>(m_holeCount), count});
+        addHole(number);
     }
 
-private:
-    // "X" or "X-": no number at all; "X1.2.3" or "XA": something that is not one.
-    static HoleWarningKind UnreadKind(std::string_view word)
+    // Moves one axis by its word; returns the step that a repeat under G91 takes again.
+    double move(const Word& word, double& axis, std::uint32_t number)
     {
-        return word.find_first_not_of("+-.", 1) == std::string_view::npos
+        const auto mm = length(word, number, true);
+        if (!mm)
+            return 0;
+        const double moved = m_absolute ? *mm : axis + *mm;
+        // Moves that add up beyond a double's range give no place to draw.
+        if (!std::isfinite(moved)) {
+            warn({number, HoleWarningKind::NotANumber, std::string(word.text)});
+            return 0;
+        }
+        axis = moved;
+        return *mm;
+    }
+
+    // The millimetres of a length word, with its warnings; nothing for no word, or, where
+    // `used`, for one that is not a number. A length that the picture does not use (R, Q) is
+    // only checked for its decimal point.
+    std::optional<double> length(const Word& word, std::uint32_t number, bool used)
+    {
+        if (word.empty())
+            return std::nullopt;
+        const auto read = ReadNumber(word.value(m_scratch));
+        if (!read || !std::isfinite(read->value)) {
+            if (used)
+                warn({number, UnreadKind(word, read.has_value()), std::string(word.text)});
+            return std::nullopt;
+        }
+        double mm = read->value;
+        if (!read->point) {
+            mm *= kLeastIncrement;
+            // X0 is the same in both readings: nothing to warn of.
+            if (mm != 0)
+                warn({number, HoleWarningKind::NoDecimalPoint, std::string(word.text), mm});
+        }
+        return mm;
+    }
+
+    // "X" or "X-": no number at all; "X1.2.3", "XA" or one beyond a double's range: something
+    // that is not one.
+    HoleWarningKind UnreadKind(const Word& word, bool infinite)
+    {
+        const std::string_view value = word.value(m_scratch);
+        return !infinite && value.find_first_not_of("+-.") == std::string_view::npos
                    ? HoleWarningKind::NoNumber
                    : HoleWarningKind::NotANumber;
     }
 
-    static bool IsZero(std::string_view k)
+    // 0 for K0, which only moves; 1 without K or for a K that is no count.
+    std::uint32_t repeatCount(const Word& k, std::uint32_t number)
     {
         if (k.empty())
-            return false;
-        const auto read = ReadNumber(k.substr(1));
-        return read && read->value == 0;
+            return 1;
+        const auto count = ReadCode(k.value(m_scratch), kMaxRepeat);
+        if (!count) {
+            warn({number, HoleWarningKind::BadRepeat, std::string(k.text)});
+            return 1;
+        }
+        return static_cast<std::uint32_t>(*count);
     }
 
-    static std::string PositionWords(const Block& block)
+    void addHole(std::uint32_t number)
     {
-        return std::string(block.x) + std::string(block.y);
+        if (m_chunks.empty() || m_chunks.back().size() == m_chunks.back().capacity()) {
+            m_chunks.emplace_back();
+            m_chunks.back().reserve(std::min(kMaxChunk, std::size_t{256} << m_chunks.size()));
+        }
+        m_chunks.back().push_back({m_x, m_y, m_depth, number, m_tool,
+                                   static_cast<std::uint8_t>(m_cycle), m_warnedLine == number});
+        ++m_holeCount;
     }
 
-    void warn(HoleWarning warning) { m_reading.warnings.push_back(std::move(warning)); }
+    // The holes were gathered in pieces, so that none is reserved for lines without a hole and
+    // the reading holds exactly its holes; each piece goes as soon as it is copied.
+    void gatherHoles()
+    {
+        m_reading.holes.reserve(m_holeCount);
+        for (std::vector<Hole>& chunk : m_chunks) {
+            m_reading.holes.insert(m_reading.holes.end(), chunk.begin(), chunk.end());
+            std::vector<Hole>().swap(chunk);
+        }
+        m_chunks.clear();
+    }
 
-    std::uint16_t toolIndex(std::string_view tool)
+    std::size_t warnNotAscii(std::size_t at, std::uint32_t number)
+    {
+        const auto [code, length] = DecodeUtf8(m_text, at);
+        warn({number, HoleWarningKind::NotAscii,
+              code == 0xFFFD && length == 1 ? std::string("\xEF\xBF\xBD")
+                                            : std::string(m_text.substr(at, length)),
+              static_cast<double>(code)});
+        return length;
+    }
+
+    // What follows the end, blank lines and a closing % aside, is text the control never reads.
+    void warnTextAfter(std::size_t end, std::uint32_t number, std::string_view word)
+    {
+        if (m_text.find_first_not_of(" \t\r\n%", end) != std::string_view::npos)
+            warn({number, HoleWarningKind::TextAfterEnd, std::string(word)});
+    }
+
+    void warn(HoleWarning warning)
+    {
+        m_warnedLine = warning.line;
+        if (m_reading.warnings.size() < kMaxWarnings)
+            m_reading.warnings.push_back(std::move(warning));
+        else
+            ++m_reading.warningsLeftOut;
+    }
+
+    std::uint16_t toolIndex(const std::string& tool)
     {
         auto& tools = m_reading.tools;
-        if (const auto found = m_toolIndex.find(std::string(tool)); found != m_toolIndex.end())
+        if (const auto found = m_toolIndex.find(tool); found != m_toolIndex.end())
             return found->second;
         if (tools.size() == kNoTool - 1)
             return kNoTool - 2; // tens of thousands of tools: the last ones share one entry
-        tools.emplace_back(tool);
+        tools.push_back(tool);
         const auto index = static_cast<std::uint16_t>(tools.size() - 1);
-        m_toolIndex.emplace(tools.back(), index);
+        m_toolIndex.emplace(tool, index);
         return index;
     }
 
-    HoleReading& m_reading;
+    std::string_view m_text;
+    HoleReading m_reading;
+    std::vector<std::vector<Hole>> m_chunks;
+    std::size_t m_holeCount = 0;
+    std::size_t m_steppedHoles = 0;
     std::unordered_map<std::string, std::uint16_t> m_toolIndex; // into m_reading.tools
+    std::string m_scratch;
+    std::string m_nextTool; // the last T word's value
+    bool m_toolNamed = false;
     bool m_absolute = true;
+    bool m_begun = false;
+    bool m_shiftWarned = false;
+    bool m_repeatsWarned = false;
     int m_cycle = 0;
     std::uint16_t m_tool = kNoTool;
+    std::uint32_t m_warnedLine = 0;
     double m_x = 0;
     double m_y = 0;
     double m_depth = std::numeric_limits<double>::quiet_NaN();
@@ -305,22 +552,24 @@ private:
 
 HoleReading ReadHoles(std::string_view program)
 {
-    HoleReading reading;
-    // Nearly every line of a long program is a position: one allocation instead of a doubling
-    // that would hold twice the holes for a moment.
-    reading.holes.reserve(CountLineFeeds(program) + 1);
-    Reader reader(reading);
-    std::uint32_t number = 1;
-    for (std::size_t start = 0;; ++number) {
-        std::size_t end = start;
-        reader.readBlock(ReadBlock(program, start, end), number);
-        if (end == program.size())
-            break;
-        const bool crLf =
-            program[end] == '\r' && end + 1 < program.size() && program[end + 1] == '\n';
-        start = end + (crLf ? 2 : 1);
+    {
+        Reader reader(program, ToolRule::TWord);
+        if (reader.read())
+            return reader.take();
     }
-    return reading;
+    // A program that changes tools with M06 is read again from the start by that rule: its holes
+    // before the first change are outside any tool. Nearly always the M06 is in the first lines.
+    Reader reader(program, ToolRule::ToolChange);
+    reader.read();
+    return reader.take();
+}
+
+std::uint32_t RepeatCount(const HoleReading& reading, std::size_t index)
+{
+    const auto found = std::lower_bound(
+        reading.repeats.begin(), reading.repeats.end(), index,
+        [](const HoleRepeat& repeat, std::size_t hole) { return repeat.hole < hole; });
+    return found != reading.repeats.end() && found->hole == index ? found->count : 1;
 }
 
 std::string WarningText(const HoleWarning& warning)
@@ -341,6 +590,25 @@ std::string WarningText(const HoleWarning& warning)
         return warning.word + " は数値として読めません";
     case HoleWarningKind::NoTool:
         return warning.word + " の穴に工具（T）の指定がありません";
+    case HoleWarningKind::CoordinateShift:
+        return warning.word + " で座標系が移ります。図はプログラムの座標のままです";
+    case HoleWarningKind::NotAscii: {
+        std::array<char, 8> hex{};
+        const auto written = std::to_chars(hex.data(), hex.data() + hex.size(),
+                                           static_cast<std::uint32_t>(warning.value), 16);
+        std::string code(hex.data(), written.ptr);
+        for (char& c : code)
+            c = Upper(c);
+        if (code.size() < 4)
+            code.insert(0, 4 - code.size(), '0');
+        return "「" + warning.word + "」(U+" + code + ") は半角文字ではありません";
+    }
+    case HoleWarningKind::BadRepeat:
+        return warning.word + " は 0 から 9999 の繰り返し回数として読めません。1 回として描きます";
+    case HoleWarningKind::TooManyRepeats:
+        return warning.word + " から先は繰り返しが多すぎるため、各行の最後の穴だけを描きます";
+    case HoleWarningKind::TextAfterEnd:
+        return warning.word + " の後の行は読まれません";
     }
     return warning.word;
 }

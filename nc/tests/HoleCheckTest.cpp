@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -31,11 +32,17 @@ struct ExpectedWarning {
     const char* word;
 };
 
+struct ExpectedRepeat {
+    std::uint32_t hole, count;
+};
+
 struct ReadCase {
     const char* tag;
     std::string program;
     std::vector<ExpectedHole> holes;
     std::vector<ExpectedWarning> warnings;
+    std::vector<ExpectedRepeat> repeats = {};
+    nc::ToolRule rule = nc::ToolRule::TWord;
 };
 
 std::ostream& operator<<(std::ostream& out, const ReadCase& row)
@@ -81,6 +88,13 @@ TEST_P(HoleReadTest, ReadsHolesAndWarnings)
         EXPECT_EQ(reading.warnings[i].kind, row.warnings[i].kind) << i;
         EXPECT_EQ(reading.warnings[i].word, row.warnings[i].word) << i;
     }
+    ASSERT_EQ(reading.repeats.size(), row.repeats.size());
+    for (std::size_t i = 0; i < row.repeats.size(); ++i) {
+        EXPECT_EQ(reading.repeats[i].hole, row.repeats[i].hole) << i;
+        EXPECT_EQ(reading.repeats[i].count, row.repeats[i].count) << i;
+    }
+    EXPECT_EQ(reading.toolRule, row.rule);
+    EXPECT_EQ(reading.warningsLeftOut, 0U);
 }
 
 using K = nc::HoleWarningKind;
@@ -89,7 +103,9 @@ const ReadCase kReadCases[] = {
     {"CycleLineWithK0DrillsNothingPositionsDrill",
      "T1M06\r\nG90G00X0Y0M03S1000\r\nG99G83Z-15.000R2.0Q3.00F100K0\r\nX50.Y-30.\r\nX80.Y-30.\r\n",
      {{50, -30, "1", 83, -15, 4}, {80, -30, "1", 83, -15, 5}},
-     {}},
+     {},
+     {},
+     nc::ToolRule::ToolChange},
     {"CycleLineWithPositionIsAHole",
      "T3\nG81X10.Y20.Z-5.R2.F100\nX15.\n",
      {{10, 20, "3", 81, -5, 2}, {15, 20, "3", 81, -5, 3}},
@@ -128,10 +144,26 @@ const ReadCase kReadCases[] = {
      "(T9 X99. comment)T1\nG81Z-1.K0\nX10.(Y50.)Y5.\n(X7.\nX8.(unclosed Y9.\n",
      {{10, 5, "1", 81, -1, 3}, {8, 5, "1", 81, -1, 5}},
      {}},
-    {"TWordsSetTheToolOfTheHolesThatFollow",
-     "T1M06\nG81Z-3.K0\nX1.\nT02M06\nX2.\nT1\nX3.\n",
+    {"WithoutM06TWordsSetTheToolOfTheHolesThatFollow",
+     "T1\nG81Z-3.K0\nX1.\nT02\nX2.\nT1\nX3.\n",
      {{1, 0, "1", 81, -3, 3}, {2, 0, "02", 81, -3, 5}, {3, 0, "1", 81, -3, 7}},
      {}},
+    {"M06PutsTheLastTWordInTheSpindle",
+     "T1M06\nG81Z-3.K0\nX1.\nT02M06\nX2.\nT1\nX3.\nT3\nM6\nX4.\nM06T4\nX5.\n",
+     {{1, 0, "1", 81, -3, 3},
+      {2, 0, "02", 81, -3, 5},
+      {3, 0, "02", 81, -3, 7},
+      {4, 0, "3", 81, -3, 10},
+      {5, 0, "4", 81, -3, 12}},
+     {},
+     {},
+     nc::ToolRule::ToolChange},
+    {"HolesBeforeTheFirstM06HaveNoTool",
+     "T1\nG81X1.Z-1.R1.\nM06\nX2.\n",
+     {{1, 0, "", 81, -1, 2, true}, {2, 0, "1", 81, -1, 4}},
+     {{2, K::NoTool, "X1."}},
+     {},
+     nc::ToolRule::ToolChange},
     {"ZInAHoleBlockChangesTheDepth",
      "T1\nG81Z-3.K0\nX1.\nX2.Z-4.5\nX3.\n",
      {{1, 0, "1", 81, -3, 3}, {2, 0, "1", 81, -4.5, 4}, {3, 0, "1", 81, -4.5, 5}},
@@ -152,7 +184,9 @@ const ReadCase kReadCases[] = {
     {"ZeroWithoutDecimalPointIsNoWarning",
      "T1M06\nG90G00X0Y0\nG81Z-1.K0\nX0Y10.\n",
      {{0, 10, "1", 81, -1, 4}},
-     {}},
+     {},
+     {},
+     nc::ToolRule::ToolChange},
     {"NoDecimalPointOutsideACycleWarnsToo", "G00X50\n", {}, {{1, K::NoDecimalPoint, "X50"}}},
     {"NoNumberAfterTheLetter",
      "T1\nG81Z-1.K0\nX10.\nXY5.\nX-Y6.\n",
@@ -169,7 +203,9 @@ const ReadCase kReadCases[] = {
     {"TWithoutItsNumberSetsNoTool",
      "T1M06\nG81Z-1.K0\nX1.\nTM06\nX2.\n",
      {{1, 0, "1", 81, -1, 3}, {2, 0, "", 81, -1, 5, true}},
-     {{5, K::NoTool, "X2."}}},
+     {{5, K::NoTool, "X2."}},
+     {},
+     nc::ToolRule::ToolChange},
     {"OfOneGroupTheLastGCodeCounts",
      "T1\nG81Z-1.K0\nG91G90X10.\nG90G91X10.\nG81G80X5.\nG80G82X6.\n",
      {{10, 0, "1", 81, -1, 3}, {20, 0, "1", 81, -1, 4}, {31, 0, "1", 82, kNoDepth, 6}},
@@ -178,6 +214,82 @@ const ReadCase kReadCases[] = {
      "T1\nG81.1X1.\nG-81X2.\nG239045617890X3.\nG-3456789012345678900X4.\n",
      {},
      {}},
+    {"BlanksInsideWordsCountForNothing",
+     "T 1\nG 8 1X10.Y 5.Z -5.R2.F100.\nX 1 2 . 5\tY\t-3. \n",
+     {{10, 5, "1", 81, -5, 2}, {12.5, -3, "1", 81, -5, 3}},
+     {}},
+    {"ZThatIsNoNumberIsAWarning",
+     "T1\nG81Z-2.R2.K0\nX1.Z\nX2.Z-1.5.\nX3.\n",
+     {{1, 0, "1", 81, -2, 3, true}, {2, 0, "1", 81, -2, 4, true}, {3, 0, "1", 81, -2, 5}},
+     {{3, K::NoNumber, "Z"}, {4, K::NotANumber, "Z-1.5."}}},
+    {"MovesOfTheMotionGroupEndTheCycle",
+     "T1\nG81X10.Y10.Z-5.R2.F100.\nG00X20.\nX25.\nG81X30.Z-5.R2.\nG01X40.\nG81X50.Z-5.R2.\n"
+     "G02X60.R10.\nG81X70.Z-5.R2.\nG03X80.R10.\nX90.\n",
+     {{10, 10, "1", 81, -5, 2},
+      {30, 10, "1", 81, -5, 5},
+      {50, 10, "1", 81, -5, 7},
+      {70, 10, "1", 81, -5, 9}},
+     {}},
+    {"DwellDataSettingAndMachineCoordinatesAreNoPositions",
+     "T1M06\nG00X10.Y10.\nG04X1.\nG10L2P1X5.Y5.\nG53X3.Y3.\nG81Y20.Z-5.R2.F100.\nG04X2.\nX30.\n",
+     {{10, 20, "1", 81, -5, 6}, {30, 20, "1", 81, -5, 8}},
+     {},
+     {},
+     nc::ToolRule::ToolChange},
+    {"CoordinateShiftsWarnOnceAtTheFirst",
+     "T1\nG00X10.Y10.\nG92X5.Y5.\nG81X1.Z-1.R1.\nG52X3.\nG55Y2.\nG54\n",
+     {{1, 10, "1", 81, -1, 4}, {1, 2, "1", 81, -1, 6}},
+     {{3, K::CoordinateShift, "G92"}}},
+    {"NothingRunsAfterM30",
+     "T1\nG81X1.Z-1.R1.\nX2.M30\nX3.\n",
+     {{1, 0, "1", 81, -1, 2}, {2, 0, "1", 81, -1, 3, true}},
+     {{3, K::TextAfterEnd, "M30"}}},
+    {"NothingRunsAfterM02",
+     "T1\nG81X1.Z-1.R1.\nM02\nX3.\n",
+     {{1, 0, "1", 81, -1, 2}},
+     {{3, K::TextAfterEnd, "M02"}}},
+    {"NothingRunsAfterTheClosingPercent",
+     "%\nT1\nG81X1.Z-1.R1.\n%\nX3.\n",
+     {{1, 0, "1", 81, -1, 3}},
+     {{4, K::TextAfterEnd, "%"}}},
+    {"ABlankEndAfterM30IsNoWarning",
+     "T1\nG81X1.Z-1.R1.\nM30\r\n%\r\n\r\n",
+     {{1, 0, "1", 81, -1, 2}},
+     {}},
+    {"ZRAndQWithoutDecimalPoint",
+     "T1\nG83X10.Y10.Z-5R2Q3F100.\nX20.Z-6.R0Q1.\n",
+     {{10, 10, "1", 83, -0.005, 2, true}, {20, 10, "1", 83, -6, 3}},
+     {{2, K::NoDecimalPoint, "Z-5"}, {2, K::NoDecimalPoint, "R2"}, {2, K::NoDecimalPoint, "Q3"}}},
+    {"KRepeatsAtOnePlaceUnderG90",
+     "T1\nG81Z-1.R1.K0\nX1.K3\nX2.\nX3.K2.\nX4.K1\n",
+     {{1, 0, "1", 81, -1, 3},
+      {2, 0, "1", 81, -1, 4},
+      {3, 0, "1", 81, -1, 5},
+      {4, 0, "1", 81, -1, 6}},
+     {},
+     {{0, 3}, {2, 2}}},
+    {"KRepeatsStepUnderG91",
+     "T1\nG91G81X2.Y1.Z-1.R1.K3\nY-1.K2\n",
+     {{2, 1, "1", 81, -1, 2},
+      {4, 2, "1", 81, -1, 2},
+      {6, 3, "1", 81, -1, 2},
+      {6, 2, "1", 81, -1, 3},
+      {6, 1, "1", 81, -1, 3}},
+     {}},
+    {"KThatIsNoCount",
+     "T1\nG81X1.Z-1.R1.K2.5\nX2.K10000\nX3.K-1\nX4.K\n",
+     {{1, 0, "1", 81, -1, 2, true},
+      {2, 0, "1", 81, -1, 3, true},
+      {3, 0, "1", 81, -1, 4, true},
+      {4, 0, "1", 81, -1, 5, true}},
+     {{2, K::BadRepeat, "K2.5"},
+      {3, K::BadRepeat, "K10000"},
+      {4, K::BadRepeat, "K-1"},
+      {5, K::BadRepeat, "K"}}},
+    {"CharactersOutsideAsciiOutsideAComment",
+     "T1\nG81Z-1.R1.K0\n(穴)X1.\nX2.Ｙ3.\n\xff X3.\n",
+     {{1, 0, "1", 81, -1, 3}, {1, 0, "1", 81, -1, 4, true}, {3, 0, "1", 81, -1, 5, true}},
+     {{4, K::NotAscii, "Ｙ"}, {4, K::NotANumber, "X2.Ｙ3."}, {5, K::NotAscii, "\uFFFD"}}},
     {"EmptyProgram", "", {}, {}},
 };
 
@@ -201,6 +313,53 @@ TEST(HoleReadToolsTest, TensOfThousandsOfToolsShareTheLastEntry)
     EXPECT_EQ(reading.holes[65533].tool, 65533);
     EXPECT_EQ(reading.holes[69999].tool, 65533);
     EXPECT_EQ(ToolOf(reading, reading.holes[100]), "100");
+}
+
+// The first warnings are kept and the rest counted, and a hole still knows that its line is warned.
+TEST(HoleReadWarningsTest, KeepsTheFirstAndCountsTheRest)
+{
+    std::string program = "T1\nG81Z-1.R1.K0\n";
+    for (std::size_t i = 0; i < nc::kMaxWarnings + 5; ++i)
+        program += "X1\n";
+    const nc::HoleReading reading = nc::ReadHoles(program);
+    ASSERT_EQ(reading.warnings.size(), nc::kMaxWarnings);
+    EXPECT_EQ(reading.warningsLeftOut, 5U);
+    EXPECT_EQ(reading.warnings.back().line, nc::kMaxWarnings + 2);
+    ASSERT_EQ(reading.holes.size(), nc::kMaxWarnings + 5);
+    EXPECT_TRUE(reading.holes.back().warned);
+}
+
+// Lines without a hole cost nothing: the reading holds exactly its holes.
+TEST(HoleReadMemoryTest, NothingIsHeldForLinesWithoutAHole)
+{
+    std::string program = "T1\nG81Z-1.R1.K0\n";
+    for (int i = 0; i < 100000; ++i)
+        program += "(comment)\n\n";
+    program += "X1.\nX2.\nX3.\n";
+    const nc::HoleReading reading = nc::ReadHoles(program);
+    ASSERT_EQ(reading.holes.size(), 3U);
+    EXPECT_EQ(reading.holes.capacity(), 3U);
+    EXPECT_EQ(reading.holes[2].line, 200005U);
+}
+
+// G91 repeats past a million holes draw each block's last hole only, with its count.
+TEST(HoleReadRepeatsTest, TooManySteppedRepeatsDrawTheLastHole)
+{
+    std::string program = "T1\nG91G81Z-1.R1.K0\n";
+    for (int i = 0; i < 106; ++i)
+        program += "X1.K9999\n";
+    const nc::HoleReading reading = nc::ReadHoles(program);
+    ASSERT_EQ(reading.holes.size(), 104U * 9999U + 2U);
+    ASSERT_EQ(reading.warnings.size(), 1U);
+    EXPECT_EQ(reading.warnings[0].kind, K::TooManyRepeats);
+    EXPECT_EQ(reading.warnings[0].line, 107U);
+    const nc::Hole& last = reading.holes.back();
+    EXPECT_DOUBLE_EQ(last.x, 106.0 * 9999.0);
+    EXPECT_EQ(last.line, 108U);
+    EXPECT_TRUE(reading.holes[reading.holes.size() - 2].warned);
+    EXPECT_EQ(nc::RepeatCount(reading, reading.holes.size() - 1), 9999U);
+    EXPECT_EQ(nc::RepeatCount(reading, reading.holes.size() - 2), 9999U);
+    EXPECT_EQ(nc::RepeatCount(reading, 0), 1U);
 }
 
 // A coordinate beyond a double's range, or moves that add up beyond it, give no place to draw:
@@ -267,6 +426,23 @@ const TextCase kTextCases[] = {
     {"NoNumber", {4, K::NoNumber, "X", 0}, "X に数値がありません"},
     {"NotANumber", {4, K::NotANumber, "X1.2.3", 0}, "X1.2.3 は数値として読めません"},
     {"NoTool", {2, K::NoTool, "X1.Y2.", 0}, "X1.Y2. の穴に工具（T）の指定がありません"},
+    {"NotAsciiFullWidth",
+     {3, K::NotAscii, "Ｘ", 0xFF38},
+     "「Ｘ」(U+FF38) は半角文字ではありません"},
+    {"NotAsciiBeyondTheBasicPlane",
+     {3, K::NotAscii, "\U0001F600", 0x1F600},
+     "「\U0001F600」(U+1F600) は半角文字ではありません"},
+    {"NotAsciiLatin", {3, K::NotAscii, "é", 0xE9}, "「é」(U+00E9) は半角文字ではありません"},
+    {"CoordinateShift",
+     {5, K::CoordinateShift, "G92", 0},
+     "G92 で座標系が移ります。図はプログラムの座標のままです"},
+    {"BadRepeat",
+     {5, K::BadRepeat, "K2.5", 0},
+     "K2.5 は 0 から 9999 の繰り返し回数として読めません。1 回として描きます"},
+    {"TooManyRepeats",
+     {5, K::TooManyRepeats, "K9999", 0},
+     "K9999 から先は繰り返しが多すぎるため、各行の最後の穴だけを描きます"},
+    {"TextAfterEnd", {5, K::TextAfterEnd, "M30", 0}, "M30 の後の行は読まれません"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WarningTextTest, testing::ValuesIn(kTextCases), RowTag);
@@ -282,6 +458,7 @@ struct GoldenCase {
     const char* tag;
     const char* file;
     std::vector<ExpectedHole> holes;
+    std::vector<ExpectedWarning> warnings = {};
 };
 
 std::ostream& operator<<(std::ostream& out, const GoldenCase& row)
@@ -291,12 +468,20 @@ std::ostream& operator<<(std::ostream& out, const GoldenCase& row)
 
 class GoldenHolesTest : public testing::TestWithParam<GoldenCase> {};
 
-// The generated programs drill exactly their positions with each of their tools, no warning.
+// The generated programs drill exactly their positions with each of their tools; only an empty
+// depth field is warned of.
 TEST_P(GoldenHolesTest, ReadsPositionsTimesTools)
 {
     const nc::HoleReading reading = nc::ReadHoles(Golden(GetParam().file));
     ExpectHoles(reading, GetParam().holes);
-    EXPECT_TRUE(reading.warnings.empty());
+    const std::vector<ExpectedWarning>& warnings = GetParam().warnings;
+    ASSERT_EQ(reading.warnings.size(), warnings.size());
+    for (std::size_t i = 0; i < warnings.size(); ++i) {
+        EXPECT_EQ(reading.warnings[i].line, warnings[i].line) << i;
+        EXPECT_EQ(reading.warnings[i].kind, warnings[i].kind) << i;
+        EXPECT_EQ(reading.warnings[i].word, warnings[i].word) << i;
+    }
+    EXPECT_EQ(reading.toolRule, nc::ToolRule::ToolChange);
 }
 
 const GoldenCase kGoldenCases[] = {
@@ -308,7 +493,10 @@ const GoldenCase kGoldenCases[] = {
       {80, -30, "2", 84, -12, 20}}},
     {"OneTool", "hole-one-tool.nc", {{50, -30, "1", 83, -15, 7}, {80, -30, "1", 83, -15, 8}}},
     {"StartValuesNoPositions", "hole-start-values.nc", {}},
-    {"SecondToolEmptyFieldsNoPositions", "hole-second-tool-empty-fields.nc", {}},
+    {"SecondToolEmptyFieldsNoPositions",
+     "hole-second-tool-empty-fields.nc",
+     {},
+     {{16, K::NoNumber, "Z"}}},
     {"CenterDrill", "center-drill.nc", {{50, -30, "3", 81, -1, 7}, {80, -30, "3", 81, -1, 8}}},
 };
 
