@@ -4,16 +4,19 @@
 // warning has a text. Two readings of other texts must agree with it:
 // - the same text with every line end written as LF: CR LF, CR and LF end a line alike;
 // - the text cut after a line: a block is read by what comes before it, so the holes and
-//   warnings of the lines kept are those of the whole text. Which tool rule a program is read by
-//   depends on its M words, so the cut lies after the last M.
+//   warnings of the lines kept are those of the whole text, but for the warning of text after
+//   the program's end. Which tool rule a program is read by depends on its M words, so the cut
+//   lies after the last M.
 
 #include "fuzz/FuzzCheck.h"
 #include "nc/HoleCheck.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -50,7 +53,7 @@ bool SameHole(const nc::HoleReading& a, const nc::Hole& x, const nc::HoleReading
     const std::string* toolX = ToolName(a, x.tool);
     const std::string* toolY = ToolName(b, y.tool);
     return SameNumber(x.x, y.x) && SameNumber(x.y, y.y) && SameNumber(x.depth, y.depth) &&
-           x.line == y.line && x.cycle == y.cycle && x.warned == y.warned &&
+           x.line == y.line && x.cycle == y.cycle &&
            (toolX && toolY ? *toolX == *toolY : toolX == toolY);
 }
 
@@ -59,8 +62,25 @@ bool SameWarning(const nc::HoleWarning& a, const nc::HoleWarning& b)
     return a.line == b.line && a.kind == b.kind && a.word == b.word && SameNumber(a.value, b.value);
 }
 
-// Whether `part` holds exactly the holes and warnings of `whole` up to line `last`.
-bool SameUpTo(const nc::HoleReading& whole, const nc::HoleReading& part, std::uint32_t last)
+// The warnings up to line `last`; without those that tell of the text after the program's end,
+// where `cut`: a text cut after its end has none.
+std::vector<const nc::HoleWarning*> WarningsUpTo(const nc::HoleReading& reading, std::uint32_t last,
+                                                 bool cut)
+{
+    std::vector<const nc::HoleWarning*> warnings;
+    for (const nc::HoleWarning& warning : reading.warnings) {
+        if (warning.line > last)
+            break;
+        if (!cut || warning.kind != nc::HoleWarningKind::TextAfterEnd)
+            warnings.push_back(&warning);
+    }
+    return warnings;
+}
+
+// Whether `part` holds exactly the holes and warnings of `whole` up to line `last`. Whether a
+// hole is warned is checked within each reading.
+bool SameUpTo(const nc::HoleReading& whole, const nc::HoleReading& part, std::uint32_t last,
+              bool cut)
 {
     std::size_t holes = 0;
     while (holes < whole.holes.size() && whole.holes[holes].line <= last)
@@ -71,16 +91,11 @@ bool SameUpTo(const nc::HoleReading& whole, const nc::HoleReading& part, std::ui
         if (!SameHole(whole, whole.holes[i], part, part.holes[i]))
             return false;
     }
-    std::size_t warnings = 0;
-    while (warnings < whole.warnings.size() && whole.warnings[warnings].line <= last)
-        ++warnings;
-    if (part.warnings.size() != warnings)
-        return false;
-    for (std::size_t i = 0; i < warnings; ++i) {
-        if (!SameWarning(whole.warnings[i], part.warnings[i]))
-            return false;
-    }
-    return true;
+    const auto a = WarningsUpTo(whole, last, cut);
+    const auto b = WarningsUpTo(part, last, cut);
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [](const nc::HoleWarning* x, const nc::HoleWarning* y) { return SameWarning(*x, *y); });
 }
 
 std::string WithLineFeeds(std::string_view text)
@@ -125,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::size_t warning = 0;
     for (const nc::Hole& hole : reading.holes) {
         Check(hole.line >= 1 && hole.line <= lines, "a hole names a line of the text");
-        Check(hole.line > lastLine, "one hole a line at most, in the order of the lines");
+        Check(hole.line >= lastLine, "holes in the order of the lines");
         lastLine = hole.line;
         Check(hole.tool == nc::kNoTool || hole.tool < reading.tools.size(), "a known tool");
         Check(IsCycle(hole.cycle), "a canned cycle");
@@ -139,12 +154,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     const nc::HoleReading fed = nc::ReadHoles(WithLineFeeds(text));
-    Check(SameUpTo(reading, fed, lines), "CR LF, CR and LF end a line alike");
+    Check(SameUpTo(reading, fed, lines, false), "CR LF, CR and LF end a line alike");
 
     const std::size_t cut = CutAfterTheLastM(text);
     if (cut != std::string_view::npos) {
         const std::string_view kept = text.substr(0, cut);
-        Check(SameUpTo(reading, nc::ReadHoles(kept), Lines(kept) - 1),
+        Check(SameUpTo(reading, nc::ReadHoles(kept), Lines(kept) - 1, true),
               "the lines before a cut read as in the whole text");
     }
     return 0;

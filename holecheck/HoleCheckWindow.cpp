@@ -22,39 +22,47 @@ namespace holecheck {
 
 using shared::TextBox;
 
-// The warnings of the reading, one row each, made when shown: a program may hold a million.
+// The warnings of the reading, one row each, made when shown: a program may hold a million. The
+// reading keeps only the first ones; a last row counts the rest, "ほか 5 件".
 class WarningList : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setWarnings(const std::vector<nc::HoleWarning>* warnings)
+    void setReading(const nc::HoleReading* reading)
     {
         beginResetModel();
-        m_warnings = warnings;
+        m_reading = reading;
         endResetModel();
     }
 
+    // 0 for the row of the rest.
     std::uint32_t lineAt(const QModelIndex& index) const
     {
-        return (*m_warnings)[static_cast<std::size_t>(index.row())].line;
+        const auto row = static_cast<std::size_t>(index.row());
+        return row < m_reading->warnings.size() ? m_reading->warnings[row].line : 0;
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() || !m_warnings ? 0 : static_cast<int>(m_warnings->size());
+        if (parent.isValid() || !m_reading)
+            return 0;
+        return static_cast<int>(m_reading->warnings.size() + (m_reading->warningsLeftOut ? 1 : 0));
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!m_warnings || role != Qt::DisplayRole || index.row() >= rowCount())
+        if (!m_reading || role != Qt::DisplayRole || index.row() >= rowCount())
             return {};
-        const nc::HoleWarning& warning = (*m_warnings)[static_cast<std::size_t>(index.row())];
+        const auto row = static_cast<std::size_t>(index.row());
+        if (row == m_reading->warnings.size())
+            return QStringLiteral("ほか %1 件").arg(m_reading->warningsLeftOut);
+        const nc::HoleWarning& warning = m_reading->warnings[row];
         return QStringLiteral("行 %1: %2")
             .arg(QString::number(warning.line), QString::fromStdString(nc::WarningText(warning)));
     }
 
 private:
-    const std::vector<nc::HoleWarning>* m_warnings = nullptr;
+    const nc::HoleReading* m_reading = nullptr;
 };
 
 namespace {
@@ -188,7 +196,8 @@ void HoleCheckWindow::connectEvents()
             Qt::QueuedConnection);
     // A click, or Enter on the warning that the arrow keys chose.
     const auto warningChosen = [this](const QModelIndex& index) {
-        moveCaret(m_warningList->lineAt(index));
+        if (const std::uint32_t line = m_warningList->lineAt(index))
+            moveCaret(line);
     };
     connect(m_warnings, &QListView::clicked, this, warningChosen);
     connect(m_warnings, &QListView::activated, this, warningChosen);
@@ -275,21 +284,22 @@ void HoleCheckWindow::showReading(nc::HoleReading reading)
     m_reading = std::move(reading);
     try {
         m_view->setReading(&m_reading);
-        m_warningList->setWarnings(&m_reading.warnings);
+        m_warningList->setReading(&m_reading);
         fillLegend();
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return;
     }
     m_status->clear();
-    setWindowTitle(Title(m_reading.holes.size(), m_reading.warnings.size()));
+    setWindowTitle(
+        Title(m_reading.holes.size(), m_reading.warnings.size() + m_reading.warningsLeftOut));
 }
 
 // Nothing shown, nothing held: a program may hold millions of holes.
 void HoleCheckWindow::clearReading()
 {
     m_view->setReading(nullptr);
-    m_warningList->setWarnings(nullptr);
+    m_warningList->setReading(nullptr);
     m_legend->clear();
     m_reading = {};
 }

@@ -232,6 +232,7 @@ private slots:
     void hoverTellsTheHole();
     void wheelZoomsAboutThePointer();
     void dragPansAndDoubleClickFits();
+    void warningsBeyondTheKeptOnesAreCounted();
     void readingUnderWayIsShown();
     void overtakenReadingIsDropped();
     void memoryRunningOutIsTold_data();
@@ -296,7 +297,7 @@ void HoleCheckWindowTest::followsTheBoxLive()
     QVERIFY(window);
     fixture.first->setFocus();
     fixture.first->SendScintilla(TextBox::SCI_DOCUMENTEND);
-    QTest::keyClicks(fixture.first, "T3\rG81X5");
+    QTest::keyClicks(fixture.first, "T3M06\rG81X5");
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 5、警告 1"));
     QCOMPARE(LegendRows(*window), QStringList({"T1　G83　穴 2", "T2　G84　穴 2", "T3　G81　穴 1"}));
 }
@@ -587,6 +588,30 @@ void HoleCheckWindowTest::dragPansAndDoubleClickFits()
     QTest::mouseDClick(&view, Qt::LeftButton, {}, {10, 10});
     QCOMPARE(view.centreMm(), fittedCentre);
     QCOMPARE(view.pixelsPerMm(), fittedScale);
+}
+
+// Two warnings a line: of 10,004 the reading keeps 10,000, and the last row counts the rest.
+void HoleCheckWindowTest::warningsBeyondTheKeptOnesAreCounted()
+{
+    QString program = QStringLiteral("T1\nG81Z-1.\n");
+    for (int i = 0; i < 5002; ++i)
+        program += QStringLiteral("X1Y1\n");
+    Fixture fixture(program);
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 5002、警告 10004"));
+    const QStringList rows = WarningRows(*window);
+    QCOMPARE(rows.size(), 10001);
+    QCOMPARE(rows[9999],
+             QStringLiteral("行 5002: Y1 に小数点がありません。0.001 mm として読まれます"));
+    QCOMPARE(rows.last(), QStringLiteral("ほか 4 件"));
+
+    auto* warnings = window->findChild<QListView*>(QStringLiteral("warnings"));
+    const QModelIndex last = warnings->model()->index(10000, 0);
+    warnings->scrollTo(last);
+    QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {},
+                      warnings->visualRect(last).center());
+    QCOMPARE(CaretLine(*fixture.first), 0); // the rest are on no one line
 }
 
 // While a reading is under way the window says so and the box takes keys as ever; the holes
