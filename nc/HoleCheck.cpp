@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -18,42 +19,42 @@ constexpr double kMaxRepeat = 9999;       // the largest K the control takes
 // Holes that G91 repeats add beyond the first of each block: a line "X1.K9999" of nine bytes
 // would otherwise make 320 kB of holes.
 constexpr std::size_t kMaxSteppedHoles = std::size_t{1} << 20;
-constexpr std::size_t kMaxChunk = std::size_t{1} << 16; // holes
 
-bool IsLetter(char c)
+constexpr bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsDigit(char c)
+constexpr bool IsDigit(char c)
 {
     return c >= '0' && c <= '9';
 }
 
-bool IsBlank(char c)
+constexpr bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-bool IsLineEnd(char c)
+constexpr bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
 }
 
-char Upper(char c)
+constexpr char Upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 struct Number {
-    double value;
-    bool point;
+    double value = 0;
+    bool point = false;
 };
 
 // An optional sign, then digits with at most one point and at least one digit: 50., -30.5, .5,
 // 50. std::from_chars gives the nearest double on every system, where a division by a power of
-// ten from the C library does not.
-std::optional<Number> ReadNumber(std::string_view text)
+// ten from the C library does not. Through a reference rather than an optional, which the
+// compiler stores a byte at a time and loads whole, stalling the reading of every number.
+bool ReadNumber(std::string_view text, Number& number)
 {
     std::size_t i = 0;
     bool negative = false;
@@ -68,10 +69,10 @@ std::optional<Number> ReadNumber(std::string_view text)
         else if (c == '.' && !point)
             point = true;
         else
-            return std::nullopt;
+            return false;
     }
     if (!anyDigit)
-        return std::nullopt;
+        return false;
     double value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
                                               std::chars_format::fixed);
@@ -82,17 +83,44 @@ std::optional<Number> ReadNumber(std::string_view text)
                     ? 0.0
                     : std::numeric_limits<double>::infinity();
     } else if (error != std::errc{} || end != digits.data() + digits.size())
-        return std::nullopt;
-    return Number{negative ? -value : value, point};
+        return false;
+    number.value = negative ? -value : value;
+    number.point = point;
+    return true;
 }
 
 // A whole number from 0 to `max`, as a G or M code or a count is written.
 std::optional<int> ReadCode(std::string_view text, double max)
 {
-    const auto read = ReadNumber(text);
-    if (!read || read->value != std::floor(read->value) || read->value < 0 || read->value > max)
+    Number read;
+    if (!ReadNumber(text, read) || read.value != std::floor(read.value) || read.value < 0 ||
+        read.value > max)
         return std::nullopt;
-    return static_cast<int>(read->value);
+    return static_cast<int>(read.value);
+}
+
+// The lines that hold an X or a Y, comments included: as many holes as a program can have
+// without repeats, and a close count for one made of positions. Lines are found by their LF,
+// which the library finds many characters at a time; a text with CR alone counts as one line
+// and its holes are gathered by doubling.
+std::size_t CountPositionLines(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                  : text.size();
+        for (std::size_t i = start; i < end; ++i) {
+            const char lower = static_cast<char>(text[i] | 0x20);
+            if (lower == 'x' || lower == 'y') {
+                ++count;
+                break;
+            }
+        }
+        start = end + 1;
+    }
+    return count;
 }
 
 bool IsCycle(int g)
@@ -136,6 +164,22 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i
         return kInvalid;
     return {code, length};
 }
+
+enum class CharClass : std::uint8_t { Other, Letter, Blank, Comment, NotAscii, LineEnd };
+
+constexpr std::array<CharClass, 256> kCharClasses = [] {
+    std::array<CharClass, 256> classes{};
+    for (std::size_t c = 0; c < classes.size(); ++c) {
+        const auto ch = static_cast<char>(c);
+        classes[c] = IsLetter(ch)    ? CharClass::Letter
+                     : IsBlank(ch)   ? CharClass::Blank
+                     : ch == '('     ? CharClass::Comment
+                     : IsLineEnd(ch) ? CharClass::LineEnd
+                     : c >= 0x80     ? CharClass::NotAscii
+                                     : CharClass::Other;
+    }
+    return classes;
+}();
 
 // A letter and what follows it up to the next letter, comment or line end, trailing blanks left
 // out.
@@ -182,7 +226,12 @@ enum class Outcome : std::uint8_t {
 
 class Reader {
 public:
-    Reader(std::string_view text, ToolRule rule) : m_text(text) { m_reading.toolRule = rule; }
+    Reader(std::string_view text, ToolRule rule, std::size_t holes) : m_text(text)
+    {
+        m_reading.toolRule = rule;
+        // One allocation instead of a doubling that would hold twice the holes for a moment.
+        m_reading.holes.reserve(holes);
+    }
 
     // The whole text; false where an M06 asks for a reading by the other rule.
     bool read()
@@ -202,7 +251,10 @@ public:
                 m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n';
             start = end + (crLf ? 2 : 1);
         }
-        gatherHoles();
+        // Beyond half as much again as it holds, as when most lines with X or Y were moves.
+        std::vector<Hole>& holes = m_reading.holes;
+        if (holes.capacity() - holes.size() > holes.size() / 2)
+            holes.shrink_to_fit();
         return true;
     }
 
@@ -229,31 +281,43 @@ private:
             wordStart = std::string_view::npos;
         };
         while (i < text.size()) {
-            const char c = text[i];
-            if (IsLineEnd(c))
+            switch (kCharClasses[static_cast<unsigned char>(text[i])]) {
+            case CharClass::Other: {
+                // Digits, signs and points, the most of a program, in one go.
+                std::size_t next = i + 1;
+                while (next < text.size() &&
+                       kCharClasses[static_cast<unsigned char>(text[next])] == CharClass::Other)
+                    ++next;
+                i = wordEnd = next;
+                blanks |= blank;
+                blank = false;
                 break;
-            if (IsLetter(c)) {
+            }
+            case CharClass::Letter:
                 finish();
                 wordStart = i;
                 wordEnd = ++i;
                 blank = blanks = false;
-            } else if (c == '(') {
+                break;
+            case CharClass::Blank:
+                blank = true;
+                ++i;
+                break;
+            case CharClass::Comment:
                 finish();
                 while (i < text.size() && text[i] != ')' && !IsLineEnd(text[i]))
                     ++i;
                 if (i < text.size() && text[i] == ')')
                     ++i;
-            } else if (IsBlank(c)) {
-                blank = true;
-                ++i;
-            } else {
-                if (static_cast<unsigned char>(c) >= 0x80)
-                    i += warnNotAscii(i, number);
-                else
-                    ++i;
+                break;
+            case CharClass::NotAscii:
+                i = wordEnd = i + warnNotAscii(i, number);
                 blanks |= blank;
                 blank = false;
-                wordEnd = i;
+                break;
+            case CharClass::LineEnd:
+                finish();
+                return i;
             }
         }
         finish();
@@ -363,10 +427,12 @@ private:
     {
         const auto stepX = move(block.x, m_x, number);
         const auto stepY = move(block.y, m_y, number);
-        if (const auto z = length(block.z, number, true); z && m_cycle)
-            m_depth = *z;
-        length(block.r, number, false);
-        length(block.q, number, false);
+        double z = 0;
+        if (length(block.z, number, true, z) && m_cycle)
+            m_depth = z;
+        double unused = 0;
+        length(block.r, number, false, unused);
+        length(block.q, number, false, unused);
         if (!m_cycle) {
             m_depth = std::numeric_limits<double>::quiet_NaN();
             return;
@@ -381,7 +447,8 @@ private:
                   std::string(block.x.text) + std::string(block.y.text)});
         if (m_absolute || count == 1) {
             if (count > 1)
-                m_reading.repeats.push_back({static_cast<std::uint32_t>(m_holeCount), count});
+                m_reading.repeats.push_back(
+                    {static_cast<std::uint32_t>(m_reading.holes.size()), count});
             addHole(number);
             return;
         }
@@ -399,47 +466,50 @@ private:
             m_y += stepY;
         }
         if (!drawAll)
-            m_reading.repeats.push_back({static_cast<std::uint32_t>(m_holeCount), count});
+            m_reading.repeats.push_back(
+                {static_cast<std::uint32_t>(m_reading.holes.size()), count});
         addHole(number);
     }
 
     // Moves one axis by its word; returns the step that a repeat under G91 takes again.
     double move(const Word& word, double& axis, std::uint32_t number)
     {
-        const auto mm = length(word, number, true);
-        if (!mm)
+        double mm = 0;
+        if (!length(word, number, true, mm))
             return 0;
-        const double moved = m_absolute ? *mm : axis + *mm;
+        const double moved = m_absolute ? mm : axis + mm;
         // Moves that add up beyond a double's range give no place to draw.
         if (!std::isfinite(moved)) {
             warn({number, HoleWarningKind::NotANumber, std::string(word.text)});
             return 0;
         }
         axis = moved;
-        return *mm;
+        return mm;
     }
 
     // The millimetres of a length word, with its warnings; nothing for no word, or, where
     // `used`, for one that is not a number. A length that the picture does not use (R, Q) is
     // only checked for its decimal point.
-    std::optional<double> length(const Word& word, std::uint32_t number, bool used)
+    // Through a reference, as ReadNumber.
+    bool length(const Word& word, std::uint32_t number, bool used, double& mm)
     {
         if (word.empty())
-            return std::nullopt;
-        const auto read = ReadNumber(word.value(m_scratch));
-        if (!read || !std::isfinite(read->value)) {
+            return false;
+        Number read;
+        const bool isNumber = ReadNumber(word.value(m_scratch), read);
+        if (!isNumber || !std::isfinite(read.value)) {
             if (used)
-                warn({number, UnreadKind(word, read.has_value()), std::string(word.text)});
-            return std::nullopt;
+                warn({number, UnreadKind(word, isNumber), std::string(word.text)});
+            return false;
         }
-        double mm = read->value;
-        if (!read->point) {
+        mm = read.value;
+        if (!read.point) {
             mm *= kLeastIncrement;
             // X0 is the same in both readings: nothing to warn of.
             if (mm != 0)
                 warn({number, HoleWarningKind::NoDecimalPoint, std::string(word.text), mm});
         }
-        return mm;
+        return true;
     }
 
     // "X" or "X-": no number at all; "X1.2.3", "XA" or one beyond a double's range: something
@@ -467,25 +537,8 @@ private:
 
     void addHole(std::uint32_t number)
     {
-        if (m_chunks.empty() || m_chunks.back().size() == m_chunks.back().capacity()) {
-            m_chunks.emplace_back();
-            m_chunks.back().reserve(std::min(kMaxChunk, std::size_t{256} << m_chunks.size()));
-        }
-        m_chunks.back().push_back({m_x, m_y, m_depth, number, m_tool,
+        m_reading.holes.push_back({m_x, m_y, m_depth, number, m_tool,
                                    static_cast<std::uint8_t>(m_cycle), m_warnedLine == number});
-        ++m_holeCount;
-    }
-
-    // The holes were gathered in pieces, so that none is reserved for lines without a hole and
-    // the reading holds exactly its holes; each piece goes as soon as it is copied.
-    void gatherHoles()
-    {
-        m_reading.holes.reserve(m_holeCount);
-        for (std::vector<Hole>& chunk : m_chunks) {
-            m_reading.holes.insert(m_reading.holes.end(), chunk.begin(), chunk.end());
-            std::vector<Hole>().swap(chunk);
-        }
-        m_chunks.clear();
     }
 
     std::size_t warnNotAscii(std::size_t at, std::uint32_t number)
@@ -529,8 +582,6 @@ private:
 
     std::string_view m_text;
     HoleReading m_reading;
-    std::vector<std::vector<Hole>> m_chunks;
-    std::size_t m_holeCount = 0;
     std::size_t m_steppedHoles = 0;
     std::unordered_map<std::string, std::uint16_t> m_toolIndex; // into m_reading.tools
     std::string m_scratch;
@@ -552,14 +603,15 @@ private:
 
 HoleReading ReadHoles(std::string_view program)
 {
+    const std::size_t holes = CountPositionLines(program);
     {
-        Reader reader(program, ToolRule::TWord);
+        Reader reader(program, ToolRule::TWord, holes);
         if (reader.read())
             return reader.take();
     }
     // A program that changes tools with M06 is read again from the start by that rule: its holes
     // before the first change are outside any tool. Nearly always the M06 is in the first lines.
-    Reader reader(program, ToolRule::ToolChange);
+    Reader reader(program, ToolRule::ToolChange, holes);
     reader.read();
     return reader.take();
 }
