@@ -139,6 +139,9 @@ std::uint32_t HoleCheckView::toolBit(std::uint16_t tool) const
 
 void HoleCheckView::setReading(const nc::HoleReading* reading)
 {
+    // Nothing to draw again: where the drawing failed for want of memory, it would only fail again.
+    if (!reading && !m_reading)
+        return;
     m_reading = reading;
     m_min = m_max = QPointF(0, 0);
     if (reading) {
@@ -212,6 +215,7 @@ void HoleCheckView::render()
 void HoleCheckView::dropDrawing()
 {
     m_reading = nullptr;
+    m_min = m_max = QPointF(0, 0);
     m_image = QImage();
     std::vector<std::uint32_t>().swap(m_owner);
     std::vector<std::uint32_t>().swap(m_tools);
