@@ -213,9 +213,9 @@ void HoleCheckWindow::boxChanged(const TextBox& changed)
         m_stale = true;
 }
 
+// Told while the box is destroyed, when it is a box no more: only its place is compared.
 void HoleCheckWindow::boxGone(std::size_t source)
 {
-    // Told while the box is destroyed: it must not be read again.
     const bool chosen = box() == m_sources[source].box;
     m_sources[source].box = nullptr;
     if (chosen)

@@ -22,7 +22,6 @@
 #include "holecheck/ReadingThread.h"
 #include "nc/HoleCheck.h"
 
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -77,7 +76,7 @@ protected:
 private:
     struct Source {
         QString caption;
-        QPointer<shared::TextBox> box;
+        shared::TextBox* box; // nullptr once the box is gone
     };
 
     void createControls();
