@@ -178,7 +178,7 @@ void HoleCheckWindowTest::followsTheBoxLive()
     QVERIFY(window);
     fixture.first->setFocus();
     fixture.first->SendScintilla(TextBox::SCI_DOCUMENTEND);
-    QTest::keyClicks(fixture.first, "T3\rG81X5");
+    QTest::keyClicks(fixture.first, "T3M06\rG81X5");
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 5、警告 1"));
     QCOMPARE(LegendRows(*window), QStringList({"T1　G83　穴 2", "T2　G84　穴 2", "T3　G81　穴 1"}));
 }
