@@ -59,6 +59,15 @@ namespace {
 
 constexpr int kFirstCycle = 73; // the cycles' codes lie between 73 and 89
 
+// A hole drilled K times at one place counts K times, as in the legend.
+std::size_t DrilledHoles(const nc::HoleReading& reading)
+{
+    std::size_t holes = reading.holes.size();
+    for (const nc::HoleRepeat& repeat : reading.repeats)
+        holes += repeat.count - 1;
+    return holes;
+}
+
 QString Title(std::size_t holes, std::size_t warnings)
 {
     return QStringLiteral("穴位置の確認 — 穴 %1、警告 %2").arg(holes).arg(warnings);
@@ -109,9 +118,10 @@ void HoleCheckWindow::createControls()
     m_legend->setSelectionMode(QAbstractItemView::NoSelection);
     m_legend->setFocusPolicy(Qt::NoFocus);
     m_legend->setMaximumHeight(130);
-    auto* legendLabel = new QLabel(QStringLiteral("工具"), this);
-    legendLabel->setBuddy(m_legend);
-    side->addWidget(legendLabel);
+    m_legendLabel = new QLabel(QStringLiteral("工具"), this);
+    m_legendLabel->setObjectName(QStringLiteral("legendLabel"));
+    m_legendLabel->setBuddy(m_legend);
+    side->addWidget(m_legendLabel);
     side->addWidget(m_legend);
 
     m_warningList = new WarningList(this);
@@ -208,7 +218,7 @@ void HoleCheckWindow::reload()
     m_view->setReading(&m_reading);
     m_warningList->setWarnings(&m_reading.warnings);
     fillLegend();
-    setWindowTitle(Title(m_reading.holes.size(), m_reading.warnings.size()));
+    setWindowTitle(Title(DrilledHoles(m_reading), m_reading.warnings.size()));
 }
 
 // One row per tool in order of first use, "T1　G83　穴 2", holes before any tool first.
@@ -220,11 +230,20 @@ void HoleCheckWindow::fillLegend()
     };
     // By index; the last one for the holes before any tool.
     std::vector<Use> uses(m_reading.tools.size() + 1);
+    const auto useOf = [&](const nc::Hole& hole) -> Use& {
+        return uses[hole.tool == nc::kNoTool ? m_reading.tools.size() : hole.tool];
+    };
     for (const nc::Hole& hole : m_reading.holes) {
-        Use& use = uses[hole.tool == nc::kNoTool ? m_reading.tools.size() : hole.tool];
+        Use& use = useOf(hole);
         ++use.holes;
         use.cycles |= 1U << (hole.cycle - kFirstCycle);
     }
+    // A hole drilled K times at one place counts K times.
+    for (const nc::HoleRepeat& repeat : m_reading.repeats)
+        useOf(m_reading.holes[repeat.hole]).holes += repeat.count - 1;
+    m_legendLabel->setText(m_reading.toolRule == nc::ToolRule::ToolChange
+                               ? QStringLiteral("工具（M06 で交換）")
+                               : QStringLiteral("工具（T で指定、M06 なし）"));
     m_legend->clear();
     for (std::size_t index = 0; index < uses.size(); ++index) {
         const Use& use = uses[index];

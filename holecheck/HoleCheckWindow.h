@@ -26,6 +26,7 @@
 class QAction;
 class QComboBox;
 class QListView;
+class QLabel;
 class QListWidget;
 class QMenu;
 
@@ -74,6 +75,7 @@ private:
     QComboBox* m_boxChoice = nullptr; // none with one box only
     HoleCheckView* m_view = nullptr;
     QListWidget* m_legend = nullptr;
+    QLabel* m_legendLabel = nullptr; // says by which rule the tools were read
     QListView* m_warnings = nullptr;
     WarningList* m_warningList = nullptr;
     QTimer m_follow;
