@@ -98,8 +98,9 @@ QString Millimetres(double value, int decimals)
     return text;
 }
 
-QString Describe(const nc::HoleReading& reading, const nc::Hole& hole)
+QString Describe(const nc::HoleReading& reading, std::size_t index)
 {
+    const nc::Hole& hole = reading.holes[index];
     const QString tool =
         hole.tool == nc::kNoTool
             ? QStringLiteral("なし")
@@ -107,9 +108,12 @@ QString Describe(const nc::HoleReading& reading, const nc::Hole& hole)
     const QString depth = std::isnan(hole.depth) ? QStringLiteral("なし")
                                                  : QStringLiteral("Z") + Millimetres(hole.depth, 3);
     // One arg() for all, so that a % in a T word as written stays as it is.
-    return QStringLiteral("行 %1\nX %2　Y %3\n工具 %4　G%5　深さ %6")
-        .arg(QString::number(hole.line), Millimetres(hole.x, 3), Millimetres(hole.y, 3), tool,
-             QString::number(hole.cycle), depth);
+    QString text = QStringLiteral("行 %1\nX %2　Y %3\n工具 %4　G%5　深さ %6")
+                       .arg(QString::number(hole.line), Millimetres(hole.x, 3),
+                            Millimetres(hole.y, 3), tool, QString::number(hole.cycle), depth);
+    if (const std::uint32_t count = nc::RepeatCount(reading, index); count > 1)
+        text += QStringLiteral("\n同じ位置に %1 回").arg(count);
+    return text;
 }
 
 } // namespace
@@ -483,8 +487,7 @@ void HoleCheckView::hover(QPoint pixel)
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(mapToGlobal(pixel),
-                       Describe(*m_reading, m_reading->holes[static_cast<std::size_t>(hole)]),
+    QToolTip::showText(mapToGlobal(pixel), Describe(*m_reading, static_cast<std::size_t>(hole)),
                        this);
 }
 

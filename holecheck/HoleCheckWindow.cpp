@@ -75,6 +75,15 @@ constexpr std::size_t kKeptWhileReading = 100'000;
 
 const QString kName = QStringLiteral("穴位置の確認");
 
+// A hole drilled K times at one place counts K times, as in the legend.
+std::size_t DrilledHoles(const nc::HoleReading& reading)
+{
+    std::size_t holes = reading.holes.size();
+    for (const nc::HoleRepeat& repeat : reading.repeats)
+        holes += repeat.count - 1;
+    return holes;
+}
+
 QString Title(std::size_t holes, std::size_t warnings)
 {
     return QStringLiteral("%1 — 穴 %2、警告 %3").arg(kName).arg(holes).arg(warnings);
@@ -136,9 +145,10 @@ void HoleCheckWindow::createControls()
     m_legend->setSelectionMode(QAbstractItemView::NoSelection);
     m_legend->setFocusPolicy(Qt::NoFocus);
     m_legend->setMaximumHeight(130);
-    auto* legendLabel = new QLabel(QStringLiteral("工具"), this);
-    legendLabel->setBuddy(m_legend);
-    side->addWidget(legendLabel);
+    m_legendLabel = new QLabel(QStringLiteral("工具"), this);
+    m_legendLabel->setObjectName(QStringLiteral("legendLabel"));
+    m_legendLabel->setBuddy(m_legend);
+    side->addWidget(m_legendLabel);
     side->addWidget(m_legend);
 
     m_warningList = new WarningList(this);
@@ -292,7 +302,7 @@ void HoleCheckWindow::showReading(nc::HoleReading reading)
     }
     m_status->clear();
     setWindowTitle(
-        Title(m_reading.holes.size(), m_reading.warnings.size() + m_reading.warningsLeftOut));
+        Title(DrilledHoles(m_reading), m_reading.warnings.size() + m_reading.warningsLeftOut));
 }
 
 // Nothing shown, nothing held: a program may hold millions of holes.
@@ -301,6 +311,7 @@ void HoleCheckWindow::clearReading()
     m_view->setReading(nullptr);
     m_warningList->setReading(nullptr);
     m_legend->clear();
+    m_legendLabel->setText(QStringLiteral("工具"));
     m_reading = {};
 }
 
@@ -320,11 +331,20 @@ void HoleCheckWindow::fillLegend()
     };
     // By index; the last one for the holes before any tool.
     std::vector<Use> uses(m_reading.tools.size() + 1);
+    const auto useOf = [&](const nc::Hole& hole) -> Use& {
+        return uses[hole.tool == nc::kNoTool ? m_reading.tools.size() : hole.tool];
+    };
     for (const nc::Hole& hole : m_reading.holes) {
-        Use& use = uses[hole.tool == nc::kNoTool ? m_reading.tools.size() : hole.tool];
+        Use& use = useOf(hole);
         ++use.holes;
         use.cycles |= 1U << (hole.cycle - kFirstCycle);
     }
+    // A hole drilled K times at one place counts K times.
+    for (const nc::HoleRepeat& repeat : m_reading.repeats)
+        useOf(m_reading.holes[repeat.hole]).holes += repeat.count - 1;
+    m_legendLabel->setText(m_reading.toolRule == nc::ToolRule::ToolChange
+                               ? QStringLiteral("工具（M06 で交換）")
+                               : QStringLiteral("工具（T で指定、M06 なし）"));
     m_legend->clear();
     for (std::size_t index = 0; index < uses.size(); ++index) {
         const Use& use = uses[index];

@@ -33,6 +33,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QListView;
+class QLabel;
 class QListWidget;
 class QMenu;
 
@@ -97,6 +98,7 @@ private:
     QComboBox* m_boxChoice = nullptr; // none with one box only
     HoleCheckView* m_view = nullptr;
     QListWidget* m_legend = nullptr;
+    QLabel* m_legendLabel = nullptr; // says by which rule the tools were read
     QListView* m_warnings = nullptr;
     WarningList* m_warningList = nullptr;
     QLabel* m_status = nullptr;

@@ -215,6 +215,8 @@ private slots:
     void initTestCase();
     void titleLegendAndWarnings_data();
     void titleLegendAndWarnings();
+    void legendSaysTheToolRule_data();
+    void legendSaysTheToolRule();
     void followsTheBoxLive();
     void followsAWholeNewText();
     void startsAtTheLastBoxWithText_data();
@@ -274,6 +276,14 @@ void HoleCheckWindowTest::titleLegendAndWarnings_data()
         << QStringLiteral("G81Z-1.K0\nT%1%2\nX1.\nX2.\n")
         << QStringLiteral("穴位置の確認 — 穴 2、警告 0") << QStringList({"T%1%2　G81　穴 2"})
         << QStringList();
+    QTest::newRow("a hole drilled three times at one place")
+        << QStringLiteral("T1M06\nG90G81Z-1.R1.K0\nX1.K3\nX2.\n")
+        << QStringLiteral("穴位置の確認 — 穴 4、警告 0") << QStringList({"T1　G81　穴 4"})
+        << QStringList();
+    QTest::newRow("a full-width letter")
+        << QStringLiteral("T1M06\nG90G81Z-1.R1.K0\nＸ1.\n")
+        << QStringLiteral("穴位置の確認 — 穴 0、警告 1") << QStringList()
+        << QStringList({"行 3: 「Ｘ」(U+FF38) は半角文字ではありません"});
     QTest::newRow("empty box") << QString() << QStringLiteral("穴位置の確認 — 穴 0、警告 0")
                                << QStringList() << QStringList();
 }
@@ -288,6 +298,24 @@ void HoleCheckWindowTest::titleLegendAndWarnings()
     QCOMPARE(window->windowTitle(), title);
     QTEST(LegendRows(*window), "legend");
     QTEST(WarningRows(*window), "warnings");
+}
+
+void HoleCheckWindowTest::legendSaysTheToolRule_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("tools changed by M06") << kTwoTools << QStringLiteral("工具（M06 で交換）");
+    QTest::newRow("no M06, as on a turret")
+        << QStringLiteral("T1\nG81Z-1.R1.\nX1.\n") << QStringLiteral("工具（T で指定、M06 なし）");
+}
+
+void HoleCheckWindowTest::legendSaysTheToolRule()
+{
+    QFETCH(QString, program);
+    Fixture fixture(program);
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    QTEST(window->findChild<QLabel*>(QStringLiteral("legendLabel"))->text(), "label");
 }
 
 void HoleCheckWindowTest::followsTheBoxLive()
@@ -533,6 +561,9 @@ void HoleCheckWindowTest::hoverTellsTheHole_data()
     QTest::newRow("percent signs in the T word")
         << QStringLiteral("G90G81Z-5.R2.K0\nT%1%2\nX50.Y-30.\n")
         << QStringLiteral("行 3\nX 50.000　Y -30.000\n工具 T%1%2　G81　深さ Z-5.000");
+    QTest::newRow("drilled three times at one place")
+        << QStringLiteral("G90G81Z-5.R2.K0\nT1\nX50.Y-30.K3\n")
+        << QStringLiteral("行 3\nX 50.000　Y -30.000\n工具 T1　G81　深さ Z-5.000\n同じ位置に 3 回");
 }
 
 void HoleCheckWindowTest::hoverTellsTheHole()

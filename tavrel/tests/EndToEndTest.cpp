@@ -124,6 +124,7 @@ void TavrelEndToEndTest::holeCheckThroughTheMenu()
     QTRY_COMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 1"));
 
     window.control<QCheckBox>(QStringLiteral("Check1")).setChecked(true);
+    Type(window, QStringLiteral("Text23"), QStringLiteral("-12"));
     Click(window, QStringLiteral("Command6"));
     QTRY_COMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 2"));
 
