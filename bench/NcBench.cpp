@@ -66,6 +66,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -607,7 +608,8 @@ void MeasureLoadBytes(const char* op, const QString& unit, qint64 size, bool one
 // A program of `lines` lines whose positions have no decimal points, "X1Y1", each a hole with
 // two warnings, in a bare box with its check window: the first reading until it is painted (ms),
 // how far the peak memory rose above the memory resident before (rss_mb), the memory resident
-// once the window is closed (closed_rss_mb, above the same base), and while the window follows a
+// once the window is closed and the allocator has given back what it kept (closed_rss_mb, above
+// the same base), and while the window follows a
 // key typed at the end, the longest turn of the event loop (held_ms), which is how long the box
 // cannot take the next key.
 void MeasureHoleCheckLines(int lines)
@@ -675,6 +677,8 @@ void MeasureHoleCheckLines(int lines)
 
     check->close();
     QCoreApplication::processEvents();
+    // What the allocator keeps of freed memory for its next use is not the window's.
+    malloc_trim(0);
     const long closed = StatusMegabytes("VmRSS");
     std::printf("op=holecheck-lines lines=%d holes=%d ms=%.1f held_ms=%.1f rss_mb=%ld "
                 "closed_rss_mb=%ld base_rss_mb=%ld\n",
