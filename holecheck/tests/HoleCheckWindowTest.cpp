@@ -237,6 +237,8 @@ private slots:
     void warningsBeyondTheKeptOnesAreCounted();
     void readingUnderWayIsShown();
     void overtakenReadingIsDropped();
+    void largeReadingGoesBeforeTheNext_data();
+    void largeReadingGoesBeforeTheNext();
     void memoryRunningOutIsTold_data();
     void memoryRunningOutIsTold();
     void memoryRunningOutForTheDrawing();
@@ -694,6 +696,41 @@ void HoleCheckWindowTest::overtakenReadingIsDropped()
     QVERIFY(Fixture::Settled(*window));
     QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 1、警告 0"));
     QCOMPARE(reader.texts().size(), 2);
+}
+
+void HoleCheckWindowTest::largeReadingGoesBeforeTheNext_data()
+{
+    QTest::addColumn<int>("holes");
+    QTest::addColumn<int>("shownMeanwhile");
+    QTest::newRow("a few holes stay in view") << 4 << 4;
+    QTest::newRow("more than 100,000 go first") << 100'001 << 0;
+}
+
+// While a box is read again, a small reading stays in view; a large one goes first, so that two
+// are never held at once.
+void HoleCheckWindowTest::largeReadingGoesBeforeTheNext()
+{
+    QFETCH(int, holes);
+    QString program = QStringLiteral("T1\nG81Z-1.\n");
+    for (int i = 0; i < holes; ++i)
+        program += QStringLiteral("X1.\n");
+    ScriptedReader reader;
+    Fixture fixture(program, {}, 14, reader.function());
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    QCOMPARE(window->reading().holes.size(), static_cast<std::size_t>(holes));
+
+    reader.setHolding(true);
+    fixture.first->SendScintilla(TextBox::SCI_DOCUMENTEND);
+    fixture.first->setFocus();
+    QTest::keyClicks(fixture.first, "X2.");
+    QCOMPARE(reader.started(2).size(), 2);
+    QVERIFY(window->isReading());
+    QTEST(static_cast<int>(window->reading().holes.size()), "shownMeanwhile");
+
+    reader.setHolding(false);
+    QVERIFY(Fixture::Settled(*window));
+    QCOMPARE(window->reading().holes.size(), static_cast<std::size_t>(holes) + 1);
 }
 
 void HoleCheckWindowTest::memoryRunningOutIsTold_data()
