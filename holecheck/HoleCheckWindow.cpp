@@ -100,12 +100,10 @@ QPixmap Swatch(const QColor& colour)
 
 HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, std::size_t tools,
                                  QWidget* owner, ReadFunction read)
-    : QWidget(owner, Qt::Window),
+    : QWidget(owner, Qt::Window), m_sources(std::move(sources)),
       m_reader(*this, std::move(read),
                [this](std::optional<nc::HoleReading> reading) { arrived(std::move(reading)); })
 {
-    for (HoleCheckSource& source : sources)
-        m_sources.push_back({std::move(source.caption), source.box});
     setObjectName(QStringLiteral("HoleCheckWindow"));
     setWindowTitle(kName);
     createControls();

@@ -17,7 +17,8 @@
 // - With more than one box to choose from (Tavrel's NC文自動作成BOX and 簡易BOX), a list at the top
 //   chooses; it starts at the last box that holds text, otherwise at the first.
 // - The title tells the counts, "穴位置の確認 — 穴 24、警告 1"; a legend gives each tool's colour,
-//   cycle and hole count.
+//   cycle and hole count. The list of warnings holds those that the reading keeps, and a last row
+//   counts the rest, "ほか 5 件".
 
 #include "holecheck/ReadingThread.h"
 #include "nc/HoleCheck.h"
@@ -33,7 +34,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QListView;
-class QLabel;
 class QListWidget;
 class QMenu;
 
@@ -75,11 +75,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Source {
-        QString caption;
-        shared::TextBox* box; // nullptr once the box is gone
-    };
-
     void createControls();
     void connectEvents();
     void boxChanged(const shared::TextBox& box);
@@ -93,7 +88,7 @@ private:
     void moveCaret(std::uint32_t line);
     shared::TextBox* box() const;
 
-    std::vector<Source> m_sources;
+    std::vector<HoleCheckSource> m_sources; // a box's nullptr once it is gone
     nc::HoleReading m_reading;
     QComboBox* m_boxChoice = nullptr; // none with one box only
     HoleCheckView* m_view = nullptr;
