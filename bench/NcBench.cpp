@@ -483,8 +483,9 @@ HoleCheckFigures MeasureHoleCheck(int repeat, const QByteArray& positions)
         // A new window: it reads away from the window's thread, then its drawing paints.
         Paints().watch(*view);
         const auto start = std::chrono::steady_clock::now();
+        // Waiting, not spinning, so that the reading has the machine to itself as it would.
         while (check->isReading()) {
-            QCoreApplication::processEvents();
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
                 Fail(QStringLiteral("the check window did not read its box"));
         }
@@ -639,8 +640,10 @@ void MeasureHoleCheckLines(int lines)
     const auto awaitReading = [&](std::size_t expected, double* held) {
         const auto start = std::chrono::steady_clock::now();
         while (check->isReading() || check->reading().holes.size() != expected) {
+            // Turns that wait for events would count as held: only the turns measured spin.
             const auto turn = std::chrono::steady_clock::now();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::processEvents(held ? QEventLoop::AllEvents
+                                                 : QEventLoop::WaitForMoreEvents);
             const auto turned = std::chrono::steady_clock::now();
             if (held)
                 *held = std::max(*held,
