@@ -53,7 +53,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<std::string> m_waiting; // the newest text, not yet taken by the thread
-    std::uint64_t m_newest = 0;           // the number of the newest text, counted from 1
+    std::uint64_t m_newest =
+        0; // counts the texts given and the drops: the newest is the one to hand back
     bool m_stop = false;
     std::thread m_thread; // last, so that it starts once everything else is there
 };
