@@ -53,8 +53,9 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::optional<std::string> m_waiting; // the newest text, not yet taken by the thread
-    std::uint64_t m_newest =
-        0; // counts the texts given and the drops: the newest is the one to hand back
+    // Counts the texts given and the drops; a reading is handed back only under the count that
+    // was current when its text was given.
+    std::uint64_t m_newest = 0;
     bool m_stop = false;
     std::thread m_thread; // last, so that it starts once everything else is there
 };
