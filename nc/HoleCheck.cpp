@@ -25,11 +25,6 @@ constexpr bool IsLetter(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-constexpr bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
 constexpr bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -52,40 +47,35 @@ struct Number {
 
 // An optional sign, then digits with at most one point and at least one digit: 50., -30.5, .5,
 // 50. std::from_chars gives the nearest double on every system, where a division by a power of
-// ten from the C library does not. Through a reference rather than an optional, which the
-// compiler stores a byte at a time and loads whole, stalling the reading of every number.
+// ten from the C library does not; it also refuses what is not such a number, since a word's
+// value holds no letter (no "inf" or "nan"). Through a reference rather than an optional, which
+// the compiler stores a byte at a time and loads whole, stalling the reading of every number.
 bool ReadNumber(std::string_view text, Number& number)
 {
-    std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    const std::string_view digits = text.substr(i);
-    bool point = false;
-    bool anyDigit = false;
-    for (const char c : digits) {
-        if (IsDigit(c))
-            anyDigit = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return false;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
     }
-    if (!anyDigit)
+    if (text.empty() || text[0] == '+' || text[0] == '-')
         return false;
     double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                              std::chars_format::fixed);
+    const char* const last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Too small for a double reads as 0, too large as infinity, which the caller warns of.
-        const std::string_view whole = digits.substr(0, digits.find('.'));
+        if (text.find_first_not_of("0123456789.") != std::string_view::npos ||
+            std::count(text.begin(), text.end(), '.') > 1)
+            return false;
+        const std::string_view whole = text.substr(0, text.find('.'));
         value = whole.find_first_not_of('0') == std::string_view::npos
                     ? 0.0
                     : std::numeric_limits<double>::infinity();
-    } else if (error != std::errc{} || end != digits.data() + digits.size())
+    } else if (error != std::errc{} || end != last) {
         return false;
+    }
     number.value = negative ? -value : value;
-    number.point = point;
+    number.point = std::find(text.begin(), text.end(), '.') != text.end();
     return true;
 }
 
@@ -206,17 +196,57 @@ struct Word {
 
 // The words of one line. Of two words of one letter, or two G codes of one group, the last one
 // written counts, as on the control.
+// One for the whole reading, emptied for each line by reset(): clearing its words for each of
+// millions of lines took a tenth of the reading.
 struct Block {
-    Word x, y, z, r, q, t, k;
-    std::string_view shift; // the first G52, G54 to G59 or G92
-    std::string_view end;   // M02 or M30
-    int distance = 0;       // 90 or 91; 0: neither
-    int motion = -1;        // a cycle's code; 0: G00 to G03 or G80; -1: none of them
+    enum Letter : std::uint8_t { X, Y, Z, R, Q, T, K, kLetters };
+
+    std::array<Word, kLetters> words; // those in `present`
+    std::uint8_t present = 0;         // a bit for each letter
+    std::string_view shift;           // the first G52, G54 to G59 or G92
+    std::string_view end;             // M02 or M30
+    int distance = 0;                 // 90 or 91; 0: neither
+    int motion = -1;                  // a cycle's code; 0: G00 to G03 or G80; -1: none of them
     bool noPosition = false;
     bool toolChange = false;
     bool percent = false; // the line starts with %
-    bool words = false;
+    bool any = false;     // any word at all
+
+    void reset()
+    {
+        present = 0;
+        shift = end = {};
+        distance = 0;
+        motion = -1;
+        noPosition = toolChange = percent = any = false;
+    }
+
+    void set(Letter letter, const Word& word)
+    {
+        words[letter] = word;
+        present = static_cast<std::uint8_t>(present | 1U << letter);
+    }
+
+    const Word& operator[](Letter letter) const
+    {
+        static const Word none;
+        return present & 1U << letter ? words[letter] : none;
+    }
 };
+
+// Each upper-case letter's place in Block::words; kLetters for the rest.
+constexpr std::array<Block::Letter, 256> kHeldLetters = [] {
+    std::array<Block::Letter, 256> held{};
+    held.fill(Block::kLetters);
+    held['X'] = Block::X;
+    held['Y'] = Block::Y;
+    held['Z'] = Block::Z;
+    held['R'] = Block::R;
+    held['Q'] = Block::Q;
+    held['T'] = Block::T;
+    held['K'] = Block::K;
+    return held;
+}();
 
 enum class Outcome : std::uint8_t {
     Next,
@@ -238,9 +268,8 @@ public:
     {
         std::uint32_t number = 1;
         for (std::size_t start = 0;; ++number) {
-            Block block;
-            const std::size_t end = scan(start, number, block);
-            const Outcome outcome = readBlock(block, number, end);
+            const std::size_t end = scan(start, number, m_block);
+            const Outcome outcome = readBlock(m_block, number, end);
             if (outcome == Outcome::Restart)
                 return false;
             if (outcome == Outcome::End)
@@ -267,6 +296,7 @@ private:
     std::size_t scan(std::size_t at, std::uint32_t number, Block& block)
     {
         const std::string_view text = m_text;
+        block.reset();
         std::size_t i = at;
         while (i < text.size() && IsBlank(text[i]))
             ++i;
@@ -277,7 +307,9 @@ private:
         bool blanks = false; // a blank inside the word
         const auto finish = [&] {
             if (wordStart != std::string_view::npos)
-                takeWord(Word{text.substr(wordStart, wordEnd - wordStart), blanks}, block);
+                takeWord(
+                    Word{std::string_view(text.data() + wordStart, wordEnd - wordStart), blanks},
+                    block);
             wordStart = std::string_view::npos;
         };
         while (i < text.size()) {
@@ -326,56 +358,38 @@ private:
 
     void takeWord(const Word& word, Block& block)
     {
-        block.words = true;
-        switch (Upper(word.text[0])) {
-        case 'X':
-            block.x = word;
-            break;
-        case 'Y':
-            block.y = word;
-            break;
-        case 'Z':
-            block.z = word;
-            break;
-        case 'R':
-            block.r = word;
-            break;
-        case 'Q':
-            block.q = word;
-            break;
-        case 'T':
-            block.t = word;
-            break;
-        case 'K':
-            block.k = word;
-            break;
-        case 'G': {
-            // G81.1, G-81 or G239045617890 is none of the codes read here.
-            const auto code = ReadCode(word.value(m_scratch), 1000);
-            if (!code)
-                break;
-            if (*code == 90 || *code == 91)
-                block.distance = *code;
-            if (*code <= 3 || *code == 80)
-                block.motion = 0;
-            if (IsCycle(*code))
-                block.motion = *code;
-            block.noPosition |= *code == 4 || *code == 10 || *code == 28 || *code == 30 ||
-                                *code == 52 || *code == 53 || *code == 92;
-            if (block.shift.empty() && (*code == 52 || *code == 92 || (*code >= 54 && *code <= 59)))
-                block.shift = word.text;
-            break;
-        }
-        case 'M': {
-            const auto code = ReadCode(word.value(m_scratch), 1000);
+        block.any = true;
+        const char letter = Upper(word.text[0]);
+        // The letters of positions first, by a table: they are nearly every word.
+        if (const Block::Letter held = kHeldLetters[static_cast<unsigned char>(letter)];
+            held != Block::kLetters)
+            block.set(held, word);
+        else if (letter == 'G' || letter == 'M')
+            takeCode(letter, word, block);
+    }
+
+    void takeCode(char letter, const Word& word, Block& block)
+    {
+        // G81.1, G-81 or G239045617890 is none of the codes read here.
+        const auto code = ReadCode(word.value(m_scratch), 1000);
+        if (!code)
+            return;
+        if (letter == 'M') {
             block.toolChange |= code == 6;
             if (code == 2 || code == 30)
                 block.end = word.text;
-            break;
+            return;
         }
-        default:
-            break;
-        }
+        if (*code == 90 || *code == 91)
+            block.distance = *code;
+        if (*code <= 3 || *code == 80)
+            block.motion = 0;
+        if (IsCycle(*code))
+            block.motion = *code;
+        block.noPosition |= *code == 4 || *code == 10 || *code == 28 || *code == 30 ||
+                            *code == 52 || *code == 53 || *code == 92;
+        if (block.shift.empty() && (*code == 52 || *code == 92 || (*code >= 54 && *code <= 59)))
+            block.shift = word.text;
     }
 
     Outcome readBlock(const Block& block, std::uint32_t number, std::size_t end)
@@ -389,7 +403,7 @@ private:
             m_begun = true;
             return Outcome::Next;
         }
-        m_begun |= block.words;
+        m_begun |= block.any;
         if (block.toolChange && m_reading.toolRule == ToolRule::TWord)
             return Outcome::Restart;
         if (block.distance)
@@ -412,39 +426,39 @@ private:
     void readTool(const Block& block)
     {
         // "TM06", a T without its number, sets no tool: the holes after it are outside any.
-        if (!block.t.empty()) {
-            m_toolNamed = block.t.text.size() > 1;
+        if (!block[Block::T].empty()) {
+            m_toolNamed = block[Block::T].text.size() > 1;
             if (m_toolNamed)
-                m_nextTool = block.t.value(m_scratch);
+                m_nextTool = block[Block::T].value(m_scratch);
         }
         const bool changes =
-            m_reading.toolRule == ToolRule::TWord ? !block.t.empty() : block.toolChange;
+            m_reading.toolRule == ToolRule::TWord ? !block[Block::T].empty() : block.toolChange;
         if (changes)
             m_tool = m_toolNamed ? toolIndex(m_nextTool) : kNoTool;
     }
 
     void readPositions(const Block& block, std::uint32_t number)
     {
-        const auto stepX = move(block.x, m_x, number);
-        const auto stepY = move(block.y, m_y, number);
+        const auto stepX = move(block[Block::X], m_x, number);
+        const auto stepY = move(block[Block::Y], m_y, number);
         double z = 0;
-        if (length(block.z, number, true, z) && m_cycle)
+        if (length(block[Block::Z], number, true, z) && m_cycle)
             m_depth = z;
         double unused = 0;
-        length(block.r, number, false, unused);
-        length(block.q, number, false, unused);
+        length(block[Block::R], number, false, unused);
+        length(block[Block::Q], number, false, unused);
         if (!m_cycle) {
             m_depth = std::numeric_limits<double>::quiet_NaN();
             return;
         }
-        if (block.x.empty() && block.y.empty())
+        if (block[Block::X].empty() && block[Block::Y].empty())
             return;
-        const std::uint32_t count = repeatCount(block.k, number);
+        const std::uint32_t count = repeatCount(block[Block::K], number);
         if (count == 0)
             return;
         if (m_tool == kNoTool)
             warn({number, HoleWarningKind::NoTool,
-                  std::string(block.x.text) + std::string(block.y.text)});
+                  std::string(block[Block::X].text) + std::string(block[Block::Y].text)});
         if (m_absolute || count == 1) {
             if (count > 1)
                 m_reading.repeats.push_back(
@@ -456,7 +470,7 @@ private:
         if (drawAll)
             m_steppedHoles += count - 1;
         else if (!m_repeatsWarned) {
-            warn({number, HoleWarningKind::TooManyRepeats, std::string(block.k.text)});
+            warn({number, HoleWarningKind::TooManyRepeats, std::string(block[Block::K].text)});
             m_repeatsWarned = true;
         }
         for (std::uint32_t i = 1; i < count; ++i) {
@@ -490,11 +504,14 @@ private:
     // The millimetres of a length word, with its warnings; nothing for no word, or, where
     // `used`, for one that is not a number. A length that the picture does not use (R, Q) is
     // only checked for its decimal point.
-    // Through a reference, as ReadNumber.
+    // Through a reference, as ReadNumber; most blocks have no Z, R or Q, which costs no call.
     bool length(const Word& word, std::uint32_t number, bool used, double& mm)
     {
-        if (word.empty())
-            return false;
+        return !word.empty() && readLength(word, number, used, mm);
+    }
+
+    bool readLength(const Word& word, std::uint32_t number, bool used, double& mm)
+    {
         Number read;
         const bool isNumber = ReadNumber(word.value(m_scratch), read);
         if (!isNumber || !std::isfinite(read.value)) {
@@ -582,6 +599,7 @@ private:
 
     std::string_view m_text;
     HoleReading m_reading;
+    Block m_block;
     std::size_t m_steppedHoles = 0;
     std::unordered_map<std::string, std::uint16_t> m_toolIndex; // into m_reading.tools
     std::string m_scratch;
