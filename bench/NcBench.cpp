@@ -13,6 +13,10 @@
 // base_rss_mb that memory. load-line (with --line-kb K) is the same for a file of one line of
 // K KiB, a question about its length answered with Yes:
 //   op=load-line kb=200 ms=1900.0 rss_mb=3 base_rss_mb=75
+// holecheck-lines (with --holecheck-lines L) is the check window "穴位置の確認" over a box holding
+// a program of L lines whose positions have no decimal points, X1Y1, in a fresh process:
+//   op=holecheck-lines lines=1000000 holes=999998 ms=900.0 held_ms=20.0 rss_mb=120
+//                      closed_rss_mb=2 base_rss_mb=110
 // Every operation ends with its box painted:
 //   load      "開く" on a CP932 file of n positions, until Text6 holds it and is painted
 //   generate  "NC文" with tool 2 on, until Text1 holds the program and is painted
@@ -55,12 +59,14 @@
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -474,14 +480,16 @@ HoleCheckFigures MeasureHoleCheck(int repeat, const QByteArray& positions)
         view = check ? check->findChild<holecheck::HoleCheckView*>() : nullptr;
         if (!view)
             Fail(QStringLiteral("穴位置の確認 did not open"));
-        // A new window: its drawing paints once the window is exposed.
+        // A new window: it reads away from the window's thread, then its drawing paints.
         Paints().watch(*view);
         const auto start = std::chrono::steady_clock::now();
-        while (Paints().paints(view) == 0) {
-            QCoreApplication::processEvents();
+        // Waiting, not spinning, so that the reading has the machine to itself as it would.
+        while (check->isReading()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
-                Fail(QStringLiteral("the check window's drawing was not painted"));
+                Fail(QStringLiteral("the check window did not read its box"));
         }
+        PaintWidget(*view, QStringLiteral("the check window's drawing"));
     };
 
     HoleCheckFigures figures{};
@@ -598,6 +606,90 @@ void MeasureLoadBytes(const char* op, const QString& unit, qint64 size, bool one
     QFile::remove(path);
 }
 
+// A program of `lines` lines whose positions have no decimal points, "X1Y1", each a hole with
+// two warnings, in a bare box with its check window: the first reading until it is painted (ms),
+// how far the peak memory rose above the memory resident before (rss_mb), the memory resident
+// once the window is closed and the allocator has given back what it kept (closed_rss_mb, above
+// the same base), and while the window follows a
+// key typed at the end, the longest turn of the event loop (held_ms), which is how long the box
+// cannot take the next key.
+void MeasureHoleCheckLines(int lines)
+{
+    const int holes = std::max(0, lines - 2);
+    std::string program = "T1M06\r\nG90G81Z-5.R2.F100.\r\n";
+    program.reserve(program.size() + static_cast<std::size_t>(holes) * 6);
+    for (int i = 0; i < holes; ++i)
+        program += "X1Y1\r\n";
+    QWidget owner;
+    owner.resize(400, 300);
+    auto* box = new shared::TextBox(&owner);
+    box->resize(400, 300);
+    box->setUtf8Text(program);
+    std::string().swap(program);
+    QMenu menu;
+    QAction& item = holecheck::AddHoleCheckItem(menu, owner, {{QStringLiteral("BOX"), box}}, 1);
+    Paints().watch(*box->viewport());
+    owner.show();
+    if (!QTest::qWaitForWindowExposed(&owner))
+        Fail(QStringLiteral("the box was not shown"));
+    Paint(*box);
+
+    holecheck::HoleCheckWindow* check = nullptr;
+    holecheck::HoleCheckView* view = nullptr;
+    // Until the window shows the reading of the box's text, painted.
+    const auto awaitReading = [&](std::size_t expected, double* held) {
+        const auto start = std::chrono::steady_clock::now();
+        while (check->isReading() || check->reading().holes.size() != expected) {
+            // Turns that wait for events would count as held: only the turns measured spin.
+            const auto turn = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents(held ? QEventLoop::AllEvents
+                                                 : QEventLoop::WaitForMoreEvents);
+            const auto turned = std::chrono::steady_clock::now();
+            if (held)
+                *held = std::max(*held,
+                                 std::chrono::duration<double, std::milli>(turned - turn).count());
+            if (turned - start > std::chrono::minutes(5))
+                Fail(QStringLiteral("the check window did not show %1 holes").arg(expected));
+        }
+        const auto turn = std::chrono::steady_clock::now();
+        PaintWidget(*view, QStringLiteral("the check window's drawing"));
+        if (held)
+            *held = std::max(*held, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - turn)
+                                        .count());
+    };
+
+    const long base = StatusMegabytes("VmRSS");
+    ResetPeakRss();
+    const Timing open = Measure(1, Nothing, [&] {
+        item.trigger();
+        check = owner.findChild<holecheck::HoleCheckWindow*>();
+        view = check ? check->findChild<holecheck::HoleCheckView*>() : nullptr;
+        if (!view)
+            Fail(QStringLiteral("穴位置の確認 did not open"));
+        Paints().watch(*view);
+        awaitReading(static_cast<std::size_t>(holes), nullptr);
+    });
+    const long peak = StatusMegabytes("VmHWM");
+
+    box->setFocus();
+    box->SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+    QTest::keyClicks(box, "X1Y1");
+    double held = 0;
+    awaitReading(static_cast<std::size_t>(holes) + 1, &held);
+
+    check->close();
+    QCoreApplication::processEvents();
+    // What the allocator keeps of freed memory for its next use is not the window's.
+    malloc_trim(0);
+    const long closed = StatusMegabytes("VmRSS");
+    std::printf("op=holecheck-lines lines=%d holes=%d ms=%.1f held_ms=%.1f rss_mb=%ld "
+                "closed_rss_mb=%ld base_rss_mb=%ld\n",
+                lines, holes, open.ms, held, peak - base, closed - base, base);
+    std::fflush(stdout);
+    Paints().forget(view);
+}
+
 void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
 {
     const QByteArray positions = PositionFile(n);
@@ -635,14 +727,16 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
 struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     int repeat = 7;
-    int loadMb = 0; // with --load-mb, the one load of that many MiB and nothing else
-    int lineKb = 0; // with --line-kb, the one load of a single line of that many KiB
+    int loadMb = 0;         // with --load-mb, the one load of that many MiB and nothing else
+    int lineKb = 0;         // with --line-kb, the one load of a single line of that many KiB
+    int holeCheckLines = 0; // with --holecheck-lines, the check window over that many lines
 };
 
 [[noreturn]] void Usage()
 {
     std::fprintf(stderr,
-                 "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M | --line-kb K\n");
+                 "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M | --line-kb K | "
+                 "--holecheck-lines L\n");
     std::exit(2);
 }
 
@@ -666,6 +760,10 @@ Options ParseOptions(const QStringList& arguments)
         } else if (option == u"--line-kb") {
             options.lineKb = value.toInt(&ok);
             if (!ok || options.lineKb < 1)
+                Usage();
+        } else if (option == u"--holecheck-lines") {
+            options.holeCheckLines = value.toInt(&ok);
+            if (!ok || options.holeCheckLines < 3)
                 Usage();
         } else if (option == u"--sizes") {
             options.sizes.clear();
@@ -702,6 +800,10 @@ int main(int argc, char** argv)
     if (options.lineKb > 0) {
         MeasureLoadBytes("load-line", QStringLiteral("kb=%1").arg(options.lineKb),
                          qint64(options.lineKb) << 10, true, folder);
+        return 0;
+    }
+    if (options.holeCheckLines > 0) {
+        MeasureHoleCheckLines(options.holeCheckLines);
         return 0;
     }
     for (const int n : options.sizes)

@@ -10,6 +10,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <new>
 
 namespace holecheck {
 
@@ -33,21 +34,31 @@ constexpr QRgb kGridColour = 0xE0E0E0;
 constexpr QRgb kAxisColour = 0xA0A0A0;
 constexpr QRgb kLabelColour = 0x606060;
 
-// Far from the warnings' red and from each other, one for each of the 14 tools that Tavrel
-// offers and one more: blue, green, orange, purple, teal, brown, magenta, navy, olive, sky,
-// lime, gold, violet, dark green, pink.
-constexpr std::array<QRgb, 15> kToolColours{0x1E64C8, 0x1E9628, 0xE08C00, 0x8C3CC8, 0x00A0A0,
-                                            0x8C5A28, 0xC83C96, 0x283C78, 0x788C14, 0x50AAF0,
-                                            0x64D23C, 0xC8B400, 0xB48CF0, 0x006450, 0xF08CC8};
+// Far from the warnings' red and from each other, in the order they are handed out: blue,
+// green, orange, purple, teal, brown, magenta, navy, olive, sky, lime, gold, violet, dark green,
+// pink. Beyond them, hues spread around the circle, away from red.
+constexpr std::array<QRgb, 15> kFirstToolColours{0x1E64C8, 0x1E9628, 0xE08C00, 0x8C3CC8, 0x00A0A0,
+                                                 0x8C5A28, 0xC83C96, 0x283C78, 0x788C14, 0x50AAF0,
+                                                 0x64D23C, 0xC8B400, 0xB48CF0, 0x006450, 0xF08CC8};
 constexpr QRgb kNoToolColour = 0x808080;
 
-// A bit per tool colour, and the last one for the holes before any tool.
-constexpr int kNoToolBit = kToolColours.size();
-static_assert(kNoToolBit < 16);
-std::uint16_t ToolBit(std::uint16_t tool)
+// The bit of the holes before any tool; the tools' colours take the bits below it.
+constexpr int kNoToolBit = HoleCheckView::kMaxToolColours;
+static_assert(kNoToolBit < 32);
+
+std::vector<QRgb> ToolColours(std::size_t tools)
 {
-    return static_cast<std::uint16_t>(
-        1U << (tool == nc::kNoTool ? kNoToolBit : tool % kToolColours.size()));
+    tools = std::clamp<std::size_t>(tools, 1, HoleCheckView::kMaxToolColours);
+    std::vector<QRgb> colours;
+    for (std::size_t i = 0; i < tools; ++i) {
+        if (i < kFirstToolColours.size()) {
+            colours.push_back(kFirstToolColours[i] | 0xFF000000);
+        } else {
+            const int hue = 30 + static_cast<int>(i * 137 % 300); // 30 to 329 degrees
+            colours.push_back(QColor::fromHsv(hue, 200, 190).rgb());
+        }
+    }
+    return colours;
 }
 
 struct Offset {
@@ -87,8 +98,9 @@ QString Millimetres(double value, int decimals)
     return text;
 }
 
-QString Describe(const nc::HoleReading& reading, const nc::Hole& hole)
+QString Describe(const nc::HoleReading& reading, std::size_t index)
 {
+    const nc::Hole& hole = reading.holes[index];
     const QString tool =
         hole.tool == nc::kNoTool
             ? QStringLiteral("なし")
@@ -96,27 +108,44 @@ QString Describe(const nc::HoleReading& reading, const nc::Hole& hole)
     const QString depth = std::isnan(hole.depth) ? QStringLiteral("なし")
                                                  : QStringLiteral("Z") + Millimetres(hole.depth, 3);
     // One arg() for all, so that a % in a T word as written stays as it is.
-    return QStringLiteral("行 %1\nX %2　Y %3\n工具 %4　G%5　深さ %6")
-        .arg(QString::number(hole.line), Millimetres(hole.x, 3), Millimetres(hole.y, 3), tool,
-             QString::number(hole.cycle), depth);
+    QString text = QStringLiteral("行 %1\nX %2　Y %3\n工具 %4　G%5　深さ %6")
+                       .arg(QString::number(hole.line), Millimetres(hole.x, 3),
+                            Millimetres(hole.y, 3), tool, QString::number(hole.cycle), depth);
+    if (const std::uint32_t count = nc::RepeatCount(reading, index); count > 1)
+        text += QStringLiteral("\n同じ位置に %1 回").arg(count);
+    return text;
 }
 
 } // namespace
 
-HoleCheckView::HoleCheckView(QWidget* parent) : QWidget(parent)
+HoleCheckView::HoleCheckView(QWidget* parent) : QWidget(parent), m_toolColours(ToolColours(1))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMinimumSize(200, 200);
 }
 
-QColor HoleCheckView::ToolColour(std::uint16_t tool)
+void HoleCheckView::setToolCount(std::size_t tools)
 {
-    return QColor(tool == nc::kNoTool ? kNoToolColour : kToolColours[tool % kToolColours.size()]);
+    m_toolColours = ToolColours(tools);
+    changed();
+}
+
+QColor HoleCheckView::toolColour(std::uint16_t tool) const
+{
+    return QColor(tool == nc::kNoTool ? kNoToolColour : m_toolColours[tool % m_toolColours.size()]);
+}
+
+std::uint32_t HoleCheckView::toolBit(std::uint16_t tool) const
+{
+    return 1U << (tool == nc::kNoTool ? kNoToolBit : tool % m_toolColours.size());
 }
 
 void HoleCheckView::setReading(const nc::HoleReading* reading)
 {
+    // Nothing to draw again: where the drawing failed for want of memory, it would only fail again.
+    if (!reading && !m_reading)
+        return;
     m_reading = reading;
     m_min = m_max = QPointF(0, 0);
     if (reading) {
@@ -178,11 +207,24 @@ void HoleCheckView::render()
 {
     if (m_image.size() != size())
         m_image = QImage(size(), QImage::Format_RGB32);
+    if (m_image.isNull())
+        throw std::bad_alloc(); // QImage tells memory running out so
     m_image.fill(kBackground);
     drawGrid();
     mapHoles();
     stampHoles();
     m_stale = false;
+}
+
+void HoleCheckView::dropDrawing()
+{
+    m_reading = nullptr;
+    m_min = m_max = QPointF(0, 0);
+    m_image = QImage();
+    std::vector<std::uint32_t>().swap(m_owner);
+    std::vector<std::uint32_t>().swap(m_tools);
+    m_stale = true;
+    m_hovered = -1;
 }
 
 void HoleCheckView::drawGrid()
@@ -262,7 +304,7 @@ void HoleCheckView::mapHoles()
         std::uint32_t& owner = m_owner[cell];
         if (owner == 0 || (hole.warned && !holes[owner - 1].warned))
             owner = static_cast<std::uint32_t>(i + 1);
-        m_tools[cell] |= ToolBit(hole.tool);
+        m_tools[cell] |= toolBit(hole.tool);
     }
 }
 
@@ -298,19 +340,18 @@ void HoleCheckView::stampHoles()
                 if (hole.warned != warnedPass)
                     continue;
                 // Where another tool drills the same hole, its colour rings the mark.
-                const auto others = static_cast<std::uint16_t>(m_tools[cell] & ~ToolBit(hole.tool));
+                const std::uint32_t others = m_tools[cell] & ~toolBit(hole.tool);
                 if (others != 0) {
                     const int other = std::countr_zero(others);
                     stamp(x, y, otherTool,
-                          (other == kNoToolBit ? kNoToolColour
-                                               : kToolColours[static_cast<std::size_t>(other)]) |
-                              0xFF000000);
+                          other == kNoToolBit ? kNoToolColour | 0xFF000000
+                                              : m_toolColours[static_cast<std::size_t>(other)]);
                 }
                 if (hole.warned) {
                     stamp(x, y, disc, kWarningColour | 0xFF000000);
                     stamp(x, y, ring, kWarningColour | 0xFF000000);
                 } else {
-                    stamp(x, y, disc, ToolColour(hole.tool).rgb());
+                    stamp(x, y, disc, toolColour(hole.tool).rgb());
                 }
             }
         }
@@ -319,8 +360,16 @@ void HoleCheckView::stampHoles()
 
 void HoleCheckView::paintEvent(QPaintEvent* /*event*/)
 {
-    if (m_stale || m_image.size() != size())
-        render();
+    if (m_stale || m_image.size() != size()) {
+        try {
+            render();
+        } catch (const std::bad_alloc&) {
+            dropDrawing();
+            QPainter(this).fillRect(rect(), QColor(kBackground));
+            emit drawingFailed();
+            return;
+        }
+    }
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
     if (m_hovered >= 0 && m_reading) {
@@ -438,8 +487,7 @@ void HoleCheckView::hover(QPoint pixel)
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(mapToGlobal(pixel),
-                       Describe(*m_reading, m_reading->holes[static_cast<std::size_t>(hole)]),
+    QToolTip::showText(mapToGlobal(pixel), Describe(*m_reading, static_cast<std::size_t>(hole)),
                        this);
 }
 

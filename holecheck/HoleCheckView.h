@@ -15,7 +15,7 @@ namespace holecheck {
 
 // The drawing of the check window: the holes of one nc::HoleReading at equal scale in X and Y,
 // +X to the right and +Y up, over a millimetre grid with the origin marked. Each tool has its
-// colour (ToolColour), and a second tool on the same hole rings the mark in its colour; a hole
+// colour (toolColour), and a second tool on the same hole rings the mark in its colour; a hole
 // with a warning is red and ringed in red.
 //
 // The wheel zooms about the pointer, a drag pans and a double-click fits all holes and the
@@ -24,7 +24,8 @@ namespace holecheck {
 //
 // A reading may hold millions of holes. Each paint maps every hole to its pixel and keeps one
 // hole per pixel, a warned one before the others; only those are drawn, stamped straight into
-// an image, and the same map answers which hole lies under the pointer.
+// an image, and the same map answers which hole lies under the pointer. Where memory runs out
+// for that, the view draws nothing and tells it (drawingFailed).
 class HoleCheckView : public QWidget {
     Q_OBJECT
 
@@ -41,12 +42,19 @@ public:
     // The pixel of a point, in the widget's coordinates.
     QPoint pixelOf(QPointF mm) const;
 
+    // As many colours as the program offers tools (at most kMaxToolColours), each far from the
+    // warnings' red and from the others; further tools take them again from the first. One
+    // until told.
+    void setToolCount(std::size_t tools);
     // The colour of the tool at this index of nc::HoleReading::tools.
-    static QColor ToolColour(std::uint16_t tool);
+    QColor toolColour(std::uint16_t tool) const;
+    static constexpr std::size_t kMaxToolColours = 31;
     static constexpr QRgb kWarningColour = 0xFF0000;
 
 signals:
     void holeChosen(std::uint32_t line);
+    // Memory ran out while drawing the reading; the view shows no holes until the next one.
+    void drawingFailed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -61,9 +69,11 @@ protected:
 private:
     void changed();
     void render();
+    void dropDrawing();
     void drawGrid();
     void mapHoles();
     void stampHoles();
+    std::uint32_t toolBit(std::uint16_t tool) const;
     // The index of the hole drawn nearest to the pixel, within a mark's reach; -1 for none.
     int holeAt(QPoint pixel) const;
     void hover(QPoint pixel);
@@ -78,7 +88,8 @@ private:
     // Per pixel of the last paint: 1 + the index of the hole drawn there, 0 for none.
     std::vector<std::uint32_t> m_owner;
     // Per pixel of the last paint: a bit for each tool colour with a hole there.
-    std::vector<std::uint16_t> m_tools;
+    std::vector<std::uint32_t> m_tools;
+    std::vector<QRgb> m_toolColours;
     int m_hovered = -1;
     QPoint m_pressAt;
     QPointF m_pressCentre;

@@ -5,6 +5,7 @@
 
 #include <QAbstractListModel>
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,53 +16,77 @@
 #include <QVBoxLayout>
 
 #include <bit>
+#include <new>
 
 namespace holecheck {
 
 using shared::TextBox;
 
-// The warnings of the reading, one row each, made when shown: a program may hold a million.
+// The warnings of the reading, one row each, made when shown: a program may hold a million. The
+// reading keeps only the first ones; a last row counts the rest, "ほか 5 件".
 class WarningList : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setWarnings(const std::vector<nc::HoleWarning>* warnings)
+    void setReading(const nc::HoleReading* reading)
     {
         beginResetModel();
-        m_warnings = warnings;
+        m_reading = reading;
         endResetModel();
     }
 
+    // 0 for the row of the rest.
     std::uint32_t lineAt(const QModelIndex& index) const
     {
-        return (*m_warnings)[static_cast<std::size_t>(index.row())].line;
+        const auto row = static_cast<std::size_t>(index.row());
+        return row < m_reading->warnings.size() ? m_reading->warnings[row].line : 0;
     }
 
     int rowCount(const QModelIndex& parent = {}) const override
     {
-        return parent.isValid() || !m_warnings ? 0 : static_cast<int>(m_warnings->size());
+        if (parent.isValid() || !m_reading)
+            return 0;
+        return static_cast<int>(m_reading->warnings.size() + (m_reading->warningsLeftOut ? 1 : 0));
     }
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!m_warnings || role != Qt::DisplayRole || index.row() >= rowCount())
+        if (!m_reading || role != Qt::DisplayRole || index.row() >= rowCount())
             return {};
-        const nc::HoleWarning& warning = (*m_warnings)[static_cast<std::size_t>(index.row())];
+        const auto row = static_cast<std::size_t>(index.row());
+        if (row == m_reading->warnings.size())
+            return QStringLiteral("ほか %1 件").arg(m_reading->warningsLeftOut);
+        const nc::HoleWarning& warning = m_reading->warnings[row];
         return QStringLiteral("行 %1: %2")
             .arg(QString::number(warning.line), QString::fromStdString(nc::WarningText(warning)));
     }
 
 private:
-    const std::vector<nc::HoleWarning>* m_warnings = nullptr;
+    const nc::HoleReading* m_reading = nullptr;
 };
 
 namespace {
 
 constexpr int kFirstCycle = 73; // the cycles' codes lie between 73 and 89
 
+// A reading of more holes than this goes before the next one is read, so that the two are never
+// held at once; a smaller one stays in view meanwhile.
+constexpr std::size_t kKeptWhileReading = 100'000;
+
+const QString kName = QStringLiteral("穴位置の確認");
+
+// A hole drilled K times at one place counts K times, as in the legend.
+std::size_t DrilledHoles(const nc::HoleReading& reading)
+{
+    std::size_t holes = reading.holes.size();
+    for (const nc::HoleRepeat& repeat : reading.repeats)
+        holes += repeat.count - 1;
+    return holes;
+}
+
 QString Title(std::size_t holes, std::size_t warnings)
 {
-    return QStringLiteral("穴位置の確認 — 穴 %1、警告 %2").arg(holes).arg(warnings);
+    return QStringLiteral("%1 — 穴 %2、警告 %3").arg(kName).arg(holes).arg(warnings);
 }
 
 QPixmap Swatch(const QColor& colour)
@@ -73,12 +98,16 @@ QPixmap Swatch(const QColor& colour)
 
 } // namespace
 
-HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, QWidget* owner)
-    : QWidget(owner, Qt::Window), m_sources(std::move(sources))
+HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, std::size_t tools,
+                                 QWidget* owner, ReadFunction read)
+    : QWidget(owner, Qt::Window), m_sources(std::move(sources)),
+      m_reader(*this, std::move(read),
+               [this](std::optional<nc::HoleReading> reading) { arrived(std::move(reading)); })
 {
     setObjectName(QStringLiteral("HoleCheckWindow"));
-    setWindowTitle(Title(0, 0));
+    setWindowTitle(kName);
     createControls();
+    m_view->setToolCount(tools);
     connectEvents();
     resize(980, 560);
 }
@@ -88,6 +117,11 @@ HoleCheckWindow::~HoleCheckWindow() = default;
 void HoleCheckWindow::createControls()
 {
     auto* side = new QVBoxLayout;
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    // Its line kept when empty, so that nothing below it jumps as it comes and goes.
+    m_status->setMinimumHeight(m_status->fontMetrics().height());
+    side->addWidget(m_status);
     if (m_sources.size() > 1) {
         m_boxChoice = new QComboBox(this);
         m_boxChoice->setObjectName(QStringLiteral("boxChoice"));
@@ -109,9 +143,10 @@ void HoleCheckWindow::createControls()
     m_legend->setSelectionMode(QAbstractItemView::NoSelection);
     m_legend->setFocusPolicy(Qt::NoFocus);
     m_legend->setMaximumHeight(130);
-    auto* legendLabel = new QLabel(QStringLiteral("工具"), this);
-    legendLabel->setBuddy(m_legend);
-    side->addWidget(legendLabel);
+    m_legendLabel = new QLabel(QStringLiteral("工具"), this);
+    m_legendLabel->setObjectName(QStringLiteral("legendLabel"));
+    m_legendLabel->setBuddy(m_legend);
+    side->addWidget(m_legendLabel);
     side->addWidget(m_legend);
 
     m_warningList = new WarningList(this);
@@ -143,8 +178,9 @@ void HoleCheckWindow::connectEvents()
     m_follow.setSingleShot(true);
     m_follow.setInterval(kFollowDelayMs);
     connect(&m_follow, &QTimer::timeout, this, &HoleCheckWindow::reload);
-    for (const HoleCheckSource& source : m_sources) {
-        TextBox* box = source.box;
+    for (std::size_t i = 0; i < m_sources.size(); ++i) {
+        TextBox* box = m_sources[i].box;
+        connect(box, &QObject::destroyed, this, [this, i] { boxGone(i); });
         // Called before or after the change, depending on what the box asks Scintilla to tell:
         // either way the timer fires after it.
         connect(box, &TextBox::SCN_MODIFIED, this, [this, box](int, int modification) {
@@ -163,9 +199,13 @@ void HoleCheckWindow::connectEvents()
         });
     }
     connect(m_view, &HoleCheckView::holeChosen, this, &HoleCheckWindow::moveCaret);
+    // Queued: the view is painting when it tells.
+    connect(m_view, &HoleCheckView::drawingFailed, this, &HoleCheckWindow::outOfMemory,
+            Qt::QueuedConnection);
     // A click, or Enter on the warning that the arrow keys chose.
     const auto warningChosen = [this](const QModelIndex& index) {
-        moveCaret(m_warningList->lineAt(index));
+        if (const std::uint32_t line = m_warningList->lineAt(index))
+            moveCaret(line);
     };
     connect(m_warnings, &QListView::clicked, this, warningChosen);
     connect(m_warnings, &QListView::activated, this, warningChosen);
@@ -173,12 +213,21 @@ void HoleCheckWindow::connectEvents()
 
 void HoleCheckWindow::boxChanged(const TextBox& changed)
 {
-    if (&changed != &box())
+    if (&changed != box())
         return;
     if (isVisible())
         m_follow.start();
     else
         m_stale = true;
+}
+
+// Told while the box is destroyed, when it is a box no more: only its place is compared.
+void HoleCheckWindow::boxGone(std::size_t source)
+{
+    const bool chosen = box() == m_sources[source].box;
+    m_sources[source].box = nullptr;
+    if (chosen)
+        reload();
 }
 
 void HoleCheckWindow::open()
@@ -196,19 +245,79 @@ void HoleCheckWindow::showEvent(QShowEvent* event)
         reload();
 }
 
+void HoleCheckWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    m_follow.stop();
+    m_reader.drop();
+    clearReading();
+    m_status->clear();
+    setWindowTitle(kName);
+    m_stale = true;
+}
+
 void HoleCheckWindow::reload()
 {
     m_follow.stop();
     m_stale = false;
-    // The old reading goes before the new one is read: a program may hold millions of holes.
+    const TextBox* source = box();
+    if (!source) {
+        m_reader.drop();
+        showReading({});
+        return;
+    }
+    if (m_reading.holes.size() > kKeptWhileReading)
+        clearReading();
+    try {
+        m_reader.read(std::string(source->utf8Text()));
+    } catch (const std::bad_alloc&) {
+        m_reader.drop();
+        outOfMemory();
+        return;
+    }
+    m_status->setText(QStringLiteral("読み込み中…"));
+}
+
+void HoleCheckWindow::arrived(std::optional<nc::HoleReading> reading)
+{
+    if (reading)
+        showReading(std::move(*reading));
+    else
+        outOfMemory();
+}
+
+void HoleCheckWindow::showReading(nc::HoleReading reading)
+{
+    clearReading();
+    m_reading = std::move(reading);
+    try {
+        m_view->setReading(&m_reading);
+        m_warningList->setReading(&m_reading);
+        fillLegend();
+    } catch (const std::bad_alloc&) {
+        outOfMemory();
+        return;
+    }
+    m_status->clear();
+    setWindowTitle(
+        Title(DrilledHoles(m_reading), m_reading.warnings.size() + m_reading.warningsLeftOut));
+}
+
+// Nothing shown, nothing held: a program may hold millions of holes.
+void HoleCheckWindow::clearReading()
+{
     m_view->setReading(nullptr);
-    m_warningList->setWarnings(nullptr);
+    m_warningList->setReading(nullptr);
+    m_legend->clear();
+    m_legendLabel->setText(QStringLiteral("工具"));
     m_reading = {};
-    m_reading = nc::ReadHoles(box().utf8Text());
-    m_view->setReading(&m_reading);
-    m_warningList->setWarnings(&m_reading.warnings);
-    fillLegend();
-    setWindowTitle(Title(m_reading.holes.size(), m_reading.warnings.size()));
+}
+
+void HoleCheckWindow::outOfMemory()
+{
+    clearReading();
+    m_status->setText(QStringLiteral("メモリが足りないため、穴位置を表示できません"));
+    setWindowTitle(kName);
 }
 
 // One row per tool in order of first use, "T1　G83　穴 2", holes before any tool first.
@@ -220,11 +329,20 @@ void HoleCheckWindow::fillLegend()
     };
     // By index; the last one for the holes before any tool.
     std::vector<Use> uses(m_reading.tools.size() + 1);
+    const auto useOf = [&](const nc::Hole& hole) -> Use& {
+        return uses[hole.tool == nc::kNoTool ? m_reading.tools.size() : hole.tool];
+    };
     for (const nc::Hole& hole : m_reading.holes) {
-        Use& use = uses[hole.tool == nc::kNoTool ? m_reading.tools.size() : hole.tool];
+        Use& use = useOf(hole);
         ++use.holes;
         use.cycles |= 1U << (hole.cycle - kFirstCycle);
     }
+    // A hole drilled K times at one place counts K times.
+    for (const nc::HoleRepeat& repeat : m_reading.repeats)
+        useOf(m_reading.holes[repeat.hole]).holes += repeat.count - 1;
+    m_legendLabel->setText(m_reading.toolRule == nc::ToolRule::ToolChange
+                               ? QStringLiteral("工具（M06 で交換）")
+                               : QStringLiteral("工具（T で指定、M06 なし）"));
     m_legend->clear();
     for (std::size_t index = 0; index < uses.size(); ++index) {
         const Use& use = uses[index];
@@ -240,7 +358,7 @@ void HoleCheckWindow::fillLegend()
                 ? QStringLiteral("工具なし")
                 : QStringLiteral("T") + QString::fromStdString(m_reading.tools[tool]);
         auto* item =
-            new QListWidgetItem(QIcon(Swatch(HoleCheckView::ToolColour(tool))),
+            new QListWidgetItem(QIcon(Swatch(m_view->toolColour(tool))),
                                 QStringLiteral("%1　%2　穴 %3")
                                     .arg(name, cycles.join(u'/'), QString::number(use.holes)));
         if (tool == nc::kNoTool)
@@ -258,30 +376,34 @@ void HoleCheckWindow::moveCaret(std::uint32_t line)
         reload();
         return;
     }
-    TextBox& target = box();
+    TextBox* target = box();
+    if (!target || m_reader.busy())
+        return;
     const int index = static_cast<int>(line) - 1;
-    target.setCursorPosition(index, 0);
-    target.ensureLineVisible(index);
-    target.window()->activateWindow();
-    target.setFocus();
+    target->setCursorPosition(index, 0);
+    target->ensureLineVisible(index);
+    target->window()->activateWindow();
+    target->setFocus();
 }
 
-TextBox& HoleCheckWindow::box() const
+TextBox* HoleCheckWindow::box() const
 {
-    return *m_sources[m_boxChoice ? static_cast<std::size_t>(m_boxChoice->currentIndex()) : 0].box;
+    return m_sources[m_boxChoice ? static_cast<std::size_t>(m_boxChoice->currentIndex()) : 0].box;
 }
 
-QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources)
+QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources,
+                          std::size_t tools)
 {
     QAction* item = menu.addAction(QStringLiteral("穴位置の確認"));
     item->setObjectName(QStringLiteral("mnuHoleCheck"));
     item->setShortcut(QKeySequence(Qt::Key_F7));
-    QObject::connect(item, &QAction::triggered, &owner, [&owner, sources = std::move(sources)] {
-        auto* window = owner.findChild<HoleCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!window)
-            window = new HoleCheckWindow(sources, &owner);
-        window->open();
-    });
+    QObject::connect(
+        item, &QAction::triggered, &owner, [&owner, sources = std::move(sources), tools] {
+            auto* window = owner.findChild<HoleCheckWindow*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!window)
+                window = new HoleCheckWindow(sources, tools, &owner);
+            window->open();
+        });
     return *item;
 }
 

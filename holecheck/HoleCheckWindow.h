@@ -9,11 +9,18 @@
 //   HoleCheckWindow per program window; choosing it again raises the same one.
 // - The window follows its box: a change of the text is read again and drawn once the typing
 //   pauses for a moment (kFollowDelayMs), so that typing costs nothing but the restart of a timer.
+//   A copy of the text is read on a thread of its own (ReadingThread), so that a program of
+//   millions of lines never holds the box; the status line tells that a reading is under way,
+//   and a reading that a newer text has overtaken is dropped.
+// - Reading never ends the program: where memory runs out, for the reading or its drawing, the
+//   window tells it and stays open and empty. Closed, it lets go of its reading.
 // - With more than one box to choose from (Tavrel's NC文自動作成BOX and 簡易BOX), a list at the top
 //   chooses; it starts at the last box that holds text, otherwise at the first.
 // - The title tells the counts, "穴位置の確認 — 穴 24、警告 1"; a legend gives each tool's colour,
-//   cycle and hole count.
+//   cycle and hole count. The list of warnings holds those that the reading keeps, and a last row
+//   counts the rest, "ほか 5 件".
 
+#include "holecheck/ReadingThread.h"
 #include "nc/HoleCheck.h"
 
 #include <QString>
@@ -25,6 +32,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QListView;
 class QListWidget;
 class QMenu;
@@ -49,38 +57,54 @@ class HoleCheckWindow : public QWidget {
 public:
     static constexpr int kFollowDelayMs = 100;
 
-    // The boxes must outlive the window; the owner (the program's window) deletes it.
-    HoleCheckWindow(std::vector<HoleCheckSource> sources, QWidget* owner);
+    // tools: how many tools the program offers, each drawn in a colour of its own. The owner (the
+    // program's window) deletes the window; a box that goes before it is forgotten, and the
+    // window shows nothing while that box is the one chosen. read is nc::ReadHoles but in tests.
+    HoleCheckWindow(std::vector<HoleCheckSource> sources, std::size_t tools, QWidget* owner,
+                    ReadFunction read = nc::ReadHoles);
     ~HoleCheckWindow() override;
 
     // Shows the window, reading its box, or raises it when it is shown already.
     void open();
     const nc::HoleReading& reading() const { return m_reading; }
+    // A text of the box is being read; the window shows the one before, or nothing.
+    bool isReading() const { return m_reader.busy(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
     void connectEvents();
     void boxChanged(const shared::TextBox& box);
+    void boxGone(std::size_t source);
     void reload();
+    void arrived(std::optional<nc::HoleReading> reading);
+    void showReading(nc::HoleReading reading);
+    void clearReading();
+    void outOfMemory();
     void fillLegend();
     void moveCaret(std::uint32_t line);
-    shared::TextBox& box() const;
+    shared::TextBox* box() const;
 
-    std::vector<HoleCheckSource> m_sources;
+    std::vector<HoleCheckSource> m_sources; // a box's nullptr once it is gone
     nc::HoleReading m_reading;
     QComboBox* m_boxChoice = nullptr; // none with one box only
     HoleCheckView* m_view = nullptr;
     QListWidget* m_legend = nullptr;
+    QLabel* m_legendLabel = nullptr; // says by which rule the tools were read
     QListView* m_warnings = nullptr;
     WarningList* m_warningList = nullptr;
+    QLabel* m_status = nullptr;
     QTimer m_follow;
-    bool m_stale = true; // the box changed while the window was hidden
+    bool m_stale = true;    // the box changed while the window was hidden
+    ReadingThread m_reader; // last: it goes first, while what it hands back to is still there
 };
 
-// The item "穴位置の確認" at the end of menu, opening owner's check window over sources.
-QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources);
+// The item "穴位置の確認" at the end of menu, opening owner's check window over sources; tools
+// as for HoleCheckWindow.
+QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources,
+                          std::size_t tools);
 
 } // namespace holecheck

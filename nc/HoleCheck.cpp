@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <unordered_map>
@@ -18,81 +19,98 @@ constexpr double kMaxRepeat = 9999;       // the largest K the control takes
 // Holes that G91 repeats add beyond the first of each block: a line "X1.K9999" of nine bytes
 // would otherwise make 320 kB of holes.
 constexpr std::size_t kMaxSteppedHoles = std::size_t{1} << 20;
-constexpr std::size_t kMaxChunk = std::size_t{1} << 16; // holes
 
-bool IsLetter(char c)
+constexpr bool IsLetter(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool IsBlank(char c)
+constexpr bool IsBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-bool IsLineEnd(char c)
+constexpr bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
 }
 
-char Upper(char c)
+constexpr char Upper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 struct Number {
-    double value;
-    bool point;
+    double value = 0;
+    bool point = false;
 };
 
 // An optional sign, then digits with at most one point and at least one digit: 50., -30.5, .5,
 // 50. std::from_chars gives the nearest double on every system, where a division by a power of
-// ten from the C library does not.
-std::optional<Number> ReadNumber(std::string_view text)
+// ten from the C library does not; it also refuses what is not such a number, since a word's
+// value holds no letter (no "inf" or "nan"). Through a reference rather than an optional, which
+// the compiler stores a byte at a time and loads whole, stalling the reading of every number.
+bool ReadNumber(std::string_view text, Number& number)
 {
-    std::size_t i = 0;
     bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    const std::string_view digits = text.substr(i);
-    bool point = false;
-    bool anyDigit = false;
-    for (const char c : digits) {
-        if (IsDigit(c))
-            anyDigit = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return std::nullopt;
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        negative = text[0] == '-';
+        text.remove_prefix(1);
     }
-    if (!anyDigit)
-        return std::nullopt;
+    if (text.empty() || text[0] == '+' || text[0] == '-')
+        return false;
     double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value,
-                                              std::chars_format::fixed);
+    const char* const last = text.data() + text.size();
+    const auto [end, error] = std::from_chars(text.data(), last, value, std::chars_format::fixed);
     if (error == std::errc::result_out_of_range) {
         // Too small for a double reads as 0, too large as infinity, which the caller warns of.
-        const std::string_view whole = digits.substr(0, digits.find('.'));
+        if (text.find_first_not_of("0123456789.") != std::string_view::npos ||
+            std::count(text.begin(), text.end(), '.') > 1)
+            return false;
+        const std::string_view whole = text.substr(0, text.find('.'));
         value = whole.find_first_not_of('0') == std::string_view::npos
                     ? 0.0
                     : std::numeric_limits<double>::infinity();
-    } else if (error != std::errc{} || end != digits.data() + digits.size())
-        return std::nullopt;
-    return Number{negative ? -value : value, point};
+    } else if (error != std::errc{} || end != last) {
+        return false;
+    }
+    number.value = negative ? -value : value;
+    number.point = std::find(text.begin(), text.end(), '.') != text.end();
+    return true;
 }
 
 // A whole number from 0 to `max`, as a G or M code or a count is written.
 std::optional<int> ReadCode(std::string_view text, double max)
 {
-    const auto read = ReadNumber(text);
-    if (!read || read->value != std::floor(read->value) || read->value < 0 || read->value > max)
+    Number read;
+    if (!ReadNumber(text, read) || read.value != std::floor(read.value) || read.value < 0 ||
+        read.value > max)
         return std::nullopt;
-    return static_cast<int>(read->value);
+    return static_cast<int>(read.value);
+}
+
+// The lines that hold an X or a Y, comments included: as many holes as a program can have
+// without repeats, and a close count for one made of positions. Lines are found by their LF,
+// which the library finds many characters at a time; a text with CR alone counts as one line
+// and its holes are gathered by doubling.
+std::size_t CountPositionLines(std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t start = 0; start < text.size();) {
+        const void* found = std::memchr(text.data() + start, '\n', text.size() - start);
+        const std::size_t end =
+            found ? static_cast<std::size_t>(static_cast<const char*>(found) - text.data())
+                  : text.size();
+        for (std::size_t i = start; i < end; ++i) {
+            const char lower = static_cast<char>(text[i] | 0x20);
+            if (lower == 'x' || lower == 'y') {
+                ++count;
+                break;
+            }
+        }
+        start = end + 1;
+    }
+    return count;
 }
 
 bool IsCycle(int g)
@@ -137,6 +155,22 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i
     return {code, length};
 }
 
+enum class CharClass : std::uint8_t { Other, Letter, Blank, Comment, NotAscii, LineEnd };
+
+constexpr std::array<CharClass, 256> kCharClasses = [] {
+    std::array<CharClass, 256> classes{};
+    for (std::size_t c = 0; c < classes.size(); ++c) {
+        const auto ch = static_cast<char>(c);
+        classes[c] = IsLetter(ch)    ? CharClass::Letter
+                     : IsBlank(ch)   ? CharClass::Blank
+                     : ch == '('     ? CharClass::Comment
+                     : IsLineEnd(ch) ? CharClass::LineEnd
+                     : c >= 0x80     ? CharClass::NotAscii
+                                     : CharClass::Other;
+    }
+    return classes;
+}();
+
 // A letter and what follows it up to the next letter, comment or line end, trailing blanks left
 // out.
 struct Word {
@@ -162,17 +196,57 @@ struct Word {
 
 // The words of one line. Of two words of one letter, or two G codes of one group, the last one
 // written counts, as on the control.
+// One for the whole reading, emptied for each line by reset(): clearing its words for each of
+// millions of lines took a tenth of the reading.
 struct Block {
-    Word x, y, z, r, q, t, k;
-    std::string_view shift; // the first G52, G54 to G59 or G92
-    std::string_view end;   // M02 or M30
-    int distance = 0;       // 90 or 91; 0: neither
-    int motion = -1;        // a cycle's code; 0: G00 to G03 or G80; -1: none of them
+    enum Letter : std::uint8_t { X, Y, Z, R, Q, T, K, kLetters };
+
+    std::array<Word, kLetters> words; // those in `present`
+    std::uint8_t present = 0;         // a bit for each letter
+    std::string_view shift;           // the first G52, G54 to G59 or G92
+    std::string_view end;             // M02 or M30
+    int distance = 0;                 // 90 or 91; 0: neither
+    int motion = -1;                  // a cycle's code; 0: G00 to G03 or G80; -1: none of them
     bool noPosition = false;
     bool toolChange = false;
     bool percent = false; // the line starts with %
-    bool words = false;
+    bool any = false;     // any word at all
+
+    void reset()
+    {
+        present = 0;
+        shift = end = {};
+        distance = 0;
+        motion = -1;
+        noPosition = toolChange = percent = any = false;
+    }
+
+    void set(Letter letter, const Word& word)
+    {
+        words[letter] = word;
+        present = static_cast<std::uint8_t>(present | 1U << letter);
+    }
+
+    const Word& operator[](Letter letter) const
+    {
+        static const Word none;
+        return present & 1U << letter ? words[letter] : none;
+    }
 };
+
+// Each upper-case letter's place in Block::words; kLetters for the rest.
+constexpr std::array<Block::Letter, 256> kHeldLetters = [] {
+    std::array<Block::Letter, 256> held{};
+    held.fill(Block::kLetters);
+    held['X'] = Block::X;
+    held['Y'] = Block::Y;
+    held['Z'] = Block::Z;
+    held['R'] = Block::R;
+    held['Q'] = Block::Q;
+    held['T'] = Block::T;
+    held['K'] = Block::K;
+    return held;
+}();
 
 enum class Outcome : std::uint8_t {
     Next,
@@ -182,16 +256,20 @@ enum class Outcome : std::uint8_t {
 
 class Reader {
 public:
-    Reader(std::string_view text, ToolRule rule) : m_text(text) { m_reading.toolRule = rule; }
+    Reader(std::string_view text, ToolRule rule, std::size_t holes) : m_text(text)
+    {
+        m_reading.toolRule = rule;
+        // One allocation instead of a doubling that would hold twice the holes for a moment.
+        m_reading.holes.reserve(holes);
+    }
 
     // The whole text; false where an M06 asks for a reading by the other rule.
     bool read()
     {
         std::uint32_t number = 1;
         for (std::size_t start = 0;; ++number) {
-            Block block;
-            const std::size_t end = scan(start, number, block);
-            const Outcome outcome = readBlock(block, number, end);
+            const std::size_t end = scan(start, number, m_block);
+            const Outcome outcome = readBlock(m_block, number, end);
             if (outcome == Outcome::Restart)
                 return false;
             if (outcome == Outcome::End)
@@ -202,7 +280,10 @@ public:
                 m_text[end] == '\r' && end + 1 < m_text.size() && m_text[end + 1] == '\n';
             start = end + (crLf ? 2 : 1);
         }
-        gatherHoles();
+        // Beyond half as much again as it holds, as when most lines with X or Y were moves.
+        std::vector<Hole>& holes = m_reading.holes;
+        if (holes.capacity() - holes.size() > holes.size() / 2)
+            holes.shrink_to_fit();
         return true;
     }
 
@@ -215,6 +296,7 @@ private:
     std::size_t scan(std::size_t at, std::uint32_t number, Block& block)
     {
         const std::string_view text = m_text;
+        block.reset();
         std::size_t i = at;
         while (i < text.size() && IsBlank(text[i]))
             ++i;
@@ -225,35 +307,49 @@ private:
         bool blanks = false; // a blank inside the word
         const auto finish = [&] {
             if (wordStart != std::string_view::npos)
-                takeWord(Word{text.substr(wordStart, wordEnd - wordStart), blanks}, block);
+                takeWord(
+                    Word{std::string_view(text.data() + wordStart, wordEnd - wordStart), blanks},
+                    block);
             wordStart = std::string_view::npos;
         };
         while (i < text.size()) {
-            const char c = text[i];
-            if (IsLineEnd(c))
+            switch (kCharClasses[static_cast<unsigned char>(text[i])]) {
+            case CharClass::Other: {
+                // Digits, signs and points, the most of a program, in one go.
+                std::size_t next = i + 1;
+                while (next < text.size() &&
+                       kCharClasses[static_cast<unsigned char>(text[next])] == CharClass::Other)
+                    ++next;
+                i = wordEnd = next;
+                blanks |= blank;
+                blank = false;
                 break;
-            if (IsLetter(c)) {
+            }
+            case CharClass::Letter:
                 finish();
                 wordStart = i;
                 wordEnd = ++i;
                 blank = blanks = false;
-            } else if (c == '(') {
+                break;
+            case CharClass::Blank:
+                blank = true;
+                ++i;
+                break;
+            case CharClass::Comment:
                 finish();
                 while (i < text.size() && text[i] != ')' && !IsLineEnd(text[i]))
                     ++i;
                 if (i < text.size() && text[i] == ')')
                     ++i;
-            } else if (IsBlank(c)) {
-                blank = true;
-                ++i;
-            } else {
-                if (static_cast<unsigned char>(c) >= 0x80)
-                    i += warnNotAscii(i, number);
-                else
-                    ++i;
+                break;
+            case CharClass::NotAscii:
+                i = wordEnd = i + warnNotAscii(i, number);
                 blanks |= blank;
                 blank = false;
-                wordEnd = i;
+                break;
+            case CharClass::LineEnd:
+                finish();
+                return i;
             }
         }
         finish();
@@ -262,56 +358,38 @@ private:
 
     void takeWord(const Word& word, Block& block)
     {
-        block.words = true;
-        switch (Upper(word.text[0])) {
-        case 'X':
-            block.x = word;
-            break;
-        case 'Y':
-            block.y = word;
-            break;
-        case 'Z':
-            block.z = word;
-            break;
-        case 'R':
-            block.r = word;
-            break;
-        case 'Q':
-            block.q = word;
-            break;
-        case 'T':
-            block.t = word;
-            break;
-        case 'K':
-            block.k = word;
-            break;
-        case 'G': {
-            // G81.1, G-81 or G239045617890 is none of the codes read here.
-            const auto code = ReadCode(word.value(m_scratch), 1000);
-            if (!code)
-                break;
-            if (*code == 90 || *code == 91)
-                block.distance = *code;
-            if (*code <= 3 || *code == 80)
-                block.motion = 0;
-            if (IsCycle(*code))
-                block.motion = *code;
-            block.noPosition |= *code == 4 || *code == 10 || *code == 28 || *code == 30 ||
-                                *code == 52 || *code == 53 || *code == 92;
-            if (block.shift.empty() && (*code == 52 || *code == 92 || (*code >= 54 && *code <= 59)))
-                block.shift = word.text;
-            break;
-        }
-        case 'M': {
-            const auto code = ReadCode(word.value(m_scratch), 1000);
+        block.any = true;
+        const char letter = Upper(word.text[0]);
+        // The letters of positions first, by a table: they are nearly every word.
+        if (const Block::Letter held = kHeldLetters[static_cast<unsigned char>(letter)];
+            held != Block::kLetters)
+            block.set(held, word);
+        else if (letter == 'G' || letter == 'M')
+            takeCode(letter, word, block);
+    }
+
+    void takeCode(char letter, const Word& word, Block& block)
+    {
+        // G81.1, G-81 or G239045617890 is none of the codes read here.
+        const auto code = ReadCode(word.value(m_scratch), 1000);
+        if (!code)
+            return;
+        if (letter == 'M') {
             block.toolChange |= code == 6;
             if (code == 2 || code == 30)
                 block.end = word.text;
-            break;
+            return;
         }
-        default:
-            break;
-        }
+        if (*code == 90 || *code == 91)
+            block.distance = *code;
+        if (*code <= 3 || *code == 80)
+            block.motion = 0;
+        if (IsCycle(*code))
+            block.motion = *code;
+        block.noPosition |= *code == 4 || *code == 10 || *code == 28 || *code == 30 ||
+                            *code == 52 || *code == 53 || *code == 92;
+        if (block.shift.empty() && (*code == 52 || *code == 92 || (*code >= 54 && *code <= 59)))
+            block.shift = word.text;
     }
 
     Outcome readBlock(const Block& block, std::uint32_t number, std::size_t end)
@@ -325,7 +403,7 @@ private:
             m_begun = true;
             return Outcome::Next;
         }
-        m_begun |= block.words;
+        m_begun |= block.any;
         if (block.toolChange && m_reading.toolRule == ToolRule::TWord)
             return Outcome::Restart;
         if (block.distance)
@@ -348,40 +426,43 @@ private:
     void readTool(const Block& block)
     {
         // "TM06", a T without its number, sets no tool: the holes after it are outside any.
-        if (!block.t.empty()) {
-            m_toolNamed = block.t.text.size() > 1;
+        if (!block[Block::T].empty()) {
+            m_toolNamed = block[Block::T].text.size() > 1;
             if (m_toolNamed)
-                m_nextTool = block.t.value(m_scratch);
+                m_nextTool = block[Block::T].value(m_scratch);
         }
         const bool changes =
-            m_reading.toolRule == ToolRule::TWord ? !block.t.empty() : block.toolChange;
+            m_reading.toolRule == ToolRule::TWord ? !block[Block::T].empty() : block.toolChange;
         if (changes)
             m_tool = m_toolNamed ? toolIndex(m_nextTool) : kNoTool;
     }
 
     void readPositions(const Block& block, std::uint32_t number)
     {
-        const auto stepX = move(block.x, m_x, number);
-        const auto stepY = move(block.y, m_y, number);
-        if (const auto z = length(block.z, number, true); z && m_cycle)
-            m_depth = *z;
-        length(block.r, number, false);
-        length(block.q, number, false);
+        const auto stepX = move(block[Block::X], m_x, number);
+        const auto stepY = move(block[Block::Y], m_y, number);
+        double z = 0;
+        if (length(block[Block::Z], number, true, z) && m_cycle)
+            m_depth = z;
+        double unused = 0;
+        length(block[Block::R], number, false, unused);
+        length(block[Block::Q], number, false, unused);
         if (!m_cycle) {
             m_depth = std::numeric_limits<double>::quiet_NaN();
             return;
         }
-        if (block.x.empty() && block.y.empty())
+        if (block[Block::X].empty() && block[Block::Y].empty())
             return;
-        const std::uint32_t count = repeatCount(block.k, number);
+        const std::uint32_t count = repeatCount(block[Block::K], number);
         if (count == 0)
             return;
         if (m_tool == kNoTool)
             warn({number, HoleWarningKind::NoTool,
-                  std::string(block.x.text) + std::string(block.y.text)});
+                  std::string(block[Block::X].text) + std::string(block[Block::Y].text)});
         if (m_absolute || count == 1) {
             if (count > 1)
-                m_reading.repeats.push_back({static_cast<std::uint32_t>(m_holeCount), count});
+                m_reading.repeats.push_back(
+                    {static_cast<std::uint32_t>(m_reading.holes.size()), count});
             addHole(number);
             return;
         }
@@ -389,7 +470,7 @@ private:
         if (drawAll)
             m_steppedHoles += count - 1;
         else if (!m_repeatsWarned) {
-            warn({number, HoleWarningKind::TooManyRepeats, std::string(block.k.text)});
+            warn({number, HoleWarningKind::TooManyRepeats, std::string(block[Block::K].text)});
             m_repeatsWarned = true;
         }
         for (std::uint32_t i = 1; i < count; ++i) {
@@ -399,47 +480,53 @@ private:
             m_y += stepY;
         }
         if (!drawAll)
-            m_reading.repeats.push_back({static_cast<std::uint32_t>(m_holeCount), count});
+            m_reading.repeats.push_back(
+                {static_cast<std::uint32_t>(m_reading.holes.size()), count});
         addHole(number);
     }
 
     // Moves one axis by its word; returns the step that a repeat under G91 takes again.
     double move(const Word& word, double& axis, std::uint32_t number)
     {
-        const auto mm = length(word, number, true);
-        if (!mm)
+        double mm = 0;
+        if (!length(word, number, true, mm))
             return 0;
-        const double moved = m_absolute ? *mm : axis + *mm;
+        const double moved = m_absolute ? mm : axis + mm;
         // Moves that add up beyond a double's range give no place to draw.
         if (!std::isfinite(moved)) {
             warn({number, HoleWarningKind::NotANumber, std::string(word.text)});
             return 0;
         }
         axis = moved;
-        return *mm;
+        return mm;
     }
 
     // The millimetres of a length word, with its warnings; nothing for no word, or, where
     // `used`, for one that is not a number. A length that the picture does not use (R, Q) is
     // only checked for its decimal point.
-    std::optional<double> length(const Word& word, std::uint32_t number, bool used)
+    // Through a reference, as ReadNumber; most blocks have no Z, R or Q, which costs no call.
+    bool length(const Word& word, std::uint32_t number, bool used, double& mm)
     {
-        if (word.empty())
-            return std::nullopt;
-        const auto read = ReadNumber(word.value(m_scratch));
-        if (!read || !std::isfinite(read->value)) {
+        return !word.empty() && readLength(word, number, used, mm);
+    }
+
+    bool readLength(const Word& word, std::uint32_t number, bool used, double& mm)
+    {
+        Number read;
+        const bool isNumber = ReadNumber(word.value(m_scratch), read);
+        if (!isNumber || !std::isfinite(read.value)) {
             if (used)
-                warn({number, UnreadKind(word, read.has_value()), std::string(word.text)});
-            return std::nullopt;
+                warn({number, UnreadKind(word, isNumber), std::string(word.text)});
+            return false;
         }
-        double mm = read->value;
-        if (!read->point) {
+        mm = read.value;
+        if (!read.point) {
             mm *= kLeastIncrement;
             // X0 is the same in both readings: nothing to warn of.
             if (mm != 0)
                 warn({number, HoleWarningKind::NoDecimalPoint, std::string(word.text), mm});
         }
-        return mm;
+        return true;
     }
 
     // "X" or "X-": no number at all; "X1.2.3", "XA" or one beyond a double's range: something
@@ -467,25 +554,8 @@ private:
 
     void addHole(std::uint32_t number)
     {
-        if (m_chunks.empty() || m_chunks.back().size() == m_chunks.back().capacity()) {
-            m_chunks.emplace_back();
-            m_chunks.back().reserve(std::min(kMaxChunk, std::size_t{256} << m_chunks.size()));
-        }
-        m_chunks.back().push_back({m_x, m_y, m_depth, number, m_tool,
+        m_reading.holes.push_back({m_x, m_y, m_depth, number, m_tool,
                                    static_cast<std::uint8_t>(m_cycle), m_warnedLine == number});
-        ++m_holeCount;
-    }
-
-    // The holes were gathered in pieces, so that none is reserved for lines without a hole and
-    // the reading holds exactly its holes; each piece goes as soon as it is copied.
-    void gatherHoles()
-    {
-        m_reading.holes.reserve(m_holeCount);
-        for (std::vector<Hole>& chunk : m_chunks) {
-            m_reading.holes.insert(m_reading.holes.end(), chunk.begin(), chunk.end());
-            std::vector<Hole>().swap(chunk);
-        }
-        m_chunks.clear();
     }
 
     std::size_t warnNotAscii(std::size_t at, std::uint32_t number)
@@ -529,8 +599,7 @@ private:
 
     std::string_view m_text;
     HoleReading m_reading;
-    std::vector<std::vector<Hole>> m_chunks;
-    std::size_t m_holeCount = 0;
+    Block m_block;
     std::size_t m_steppedHoles = 0;
     std::unordered_map<std::string, std::uint16_t> m_toolIndex; // into m_reading.tools
     std::string m_scratch;
@@ -552,14 +621,15 @@ private:
 
 HoleReading ReadHoles(std::string_view program)
 {
+    const std::size_t holes = CountPositionLines(program);
     {
-        Reader reader(program, ToolRule::TWord);
+        Reader reader(program, ToolRule::TWord, holes);
         if (reader.read())
             return reader.take();
     }
     // A program that changes tools with M06 is read again from the start by that rule: its holes
     // before the first change are outside any tool. Nearly always the M06 is in the first lines.
-    Reader reader(program, ToolRule::ToolChange);
+    Reader reader(program, ToolRule::ToolChange, holes);
     reader.read();
     return reader.take();
 }

@@ -100,10 +100,12 @@ void CenterDrillWindow::connectEvents()
     clearOnClick("Command12", m_text1);
 }
 
-// "穴位置の確認" draws the program of the output box.
+// "穴位置の確認" draws the program of the output box, each tool that the tool list offers in a
+// colour of its own.
 void CenterDrillWindow::createViewMenu()
 {
-    holecheck::AddHoleCheckItem(viewMenu(), *this, {{QStringLiteral("NC文自動作成BOX"), &m_text1}});
+    holecheck::AddHoleCheckItem(viewMenu(), *this, {{QStringLiteral("NC文自動作成BOX"), &m_text1}},
+                                static_cast<std::size_t>(m_combo2.count()));
 }
 
 // The window's Load, once, before it is first shown: Text6, then Text1, emptied. The design

@@ -23,6 +23,8 @@ int main(int argc, char** argv)
 
     window.show();
     window.findChild<QAction*>(QStringLiteral("mnuHoleCheck"))->trigger();
-    return shared::SaveWindowPicture(*window.findChild<holecheck::HoleCheckWindow*>(),
-                                     app.arguments());
+    auto& check = *window.findChild<holecheck::HoleCheckWindow*>();
+    while (check.isReading()) // away from this thread
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return shared::SaveWindowPicture(check, app.arguments());
 }

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool dbus-daemon locales
   librecad-data openscad-testing-data python3-ezdxf
+  linuxcnc-uspace
 )
 
 missing=()

@@ -188,12 +188,14 @@ void HoleMachiningWindow::connectEvents()
     clearOnClick("Command12", m_text29);
 }
 
-// "穴位置の確認" draws the program of the output box or of the accumulation box.
+// "穴位置の確認" draws the program of the output box or of the accumulation box, each tool that
+// the tool lists offer in a colour of its own.
 void HoleMachiningWindow::createViewMenu()
 {
     holecheck::AddHoleCheckItem(
         viewMenu(), *this,
-        {{QStringLiteral("NC文自動作成BOX"), &m_text1}, {QStringLiteral("簡易BOX"), &m_text29}});
+        {{QStringLiteral("NC文自動作成BOX"), &m_text1}, {QStringLiteral("簡易BOX"), &m_text29}},
+        static_cast<std::size_t>(control<QComboBox>("Combo2").count()));
 }
 
 // The window's Load, once, before it is first shown: Text6, Text1, then Text29, emptied. The

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
@@ -15,11 +16,28 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
 using holecheck::HoleCheckView;
 using holecheck::HoleCheckWindow;
 using shared::TextBox;
 
+// Memory running out is what the drawing test is about: an allocation too large for the
+// sanitizer's allocator must fail as it fails without it, not end the test.
+extern "C" const char* __asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+
 namespace {
+
+const QString kReading = QStringLiteral("読み込み中…");
+const QString kOutOfMemory = QStringLiteral("メモリが足りないため、穴位置を表示できません");
 
 // Tavrel's worked example: peck drilling with T1, then tapping with T2, over two positions.
 const QString kTwoTools = QStringLiteral(
@@ -36,25 +54,110 @@ QString WithWarning()
     return program;
 }
 
-// A program's window stand-in: two boxes and the menu item that opens their check window.
+// A reading that the test holds until it lets it go, or that runs out of memory; it keeps the
+// texts it was given. Its state outlives it, for the window's thread may still be in a reading.
+class ScriptedReader {
+public:
+    ScriptedReader() = default;
+    ScriptedReader(const ScriptedReader&) = delete;
+    ScriptedReader& operator=(const ScriptedReader&) = delete;
+    // Whatever is still held goes on, so that the window can end.
+    ~ScriptedReader() { setHolding(false); }
+
+    holecheck::ReadFunction function() const
+    {
+        return [state = m_state](std::string_view text) {
+            std::unique_lock lock(state->mutex);
+            state->texts.emplace_back(text);
+            const std::size_t number = state->texts.size();
+            state->changed.wait(lock, [&] { return !state->holding || state->let >= number; });
+            if (state->failing)
+                throw std::bad_alloc();
+            return nc::ReadHoles(text);
+        };
+    }
+
+    void setHolding(bool holding)
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->holding = holding;
+        m_state->changed.notify_all();
+    }
+    void setFailing(bool failing)
+    {
+        const std::lock_guard lock(m_state->mutex);
+        m_state->failing = failing;
+    }
+    // Lets the next held reading go.
+    void letOneGo()
+    {
+        const std::lock_guard lock(m_state->mutex);
+        ++m_state->let;
+        m_state->changed.notify_all();
+    }
+    // Waits until `count` readings have started; their texts.
+    QStringList started(std::size_t count) const
+    {
+        static_cast<void>(
+            QTest::qWaitFor([&] { return texts().size() >= static_cast<qsizetype>(count); }));
+        return texts();
+    }
+    QStringList texts() const
+    {
+        const std::lock_guard lock(m_state->mutex);
+        QStringList texts;
+        for (const std::string& text : m_state->texts)
+            texts << QString::fromStdString(text);
+        return texts;
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::vector<std::string> texts;
+        std::size_t let = 0; // readings let go while holding
+        bool holding = false;
+        bool failing = false;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
+};
+
+// A program's window stand-in: two boxes and the menu item that opens their check window, or
+// with a reading of the test's own, the window made over them.
 struct Fixture {
-    explicit Fixture(const QString& firstText, const QString& secondText = {})
+    explicit Fixture(const QString& firstText, const QString& secondText = {},
+                     std::size_t tools = 14, holecheck::ReadFunction read = {})
     {
         owner.resize(400, 300);
         first = new TextBox(&owner);
         second = new TextBox(&owner);
         first->setText(firstText);
         second->setText(secondText);
-        item = &holecheck::AddHoleCheckItem(
-            menu, owner,
-            {{QStringLiteral("NC文自動作成BOX"), first}, {QStringLiteral("簡易BOX"), second}});
+        std::vector<holecheck::HoleCheckSource> sources{{QStringLiteral("NC文自動作成BOX"), first},
+                                                        {QStringLiteral("簡易BOX"), second}};
+        if (read)
+            made = new HoleCheckWindow(sources, tools, &owner, std::move(read));
+        else
+            item = &holecheck::AddHoleCheckItem(menu, owner, sources, tools);
     }
 
-    HoleCheckWindow* open()
+    // The window shown; settled: once it shows the reading of its box.
+    HoleCheckWindow* open(bool settled = true)
     {
-        item->trigger();
+        if (made)
+            made->open();
+        else
+            item->trigger();
         auto* window = owner.findChild<HoleCheckWindow*>();
-        return window && QTest::qWaitForWindowExposed(window) ? window : nullptr;
+        if (!window || !QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        return !settled || Settled(*window) ? window : nullptr;
+    }
+
+    static bool Settled(HoleCheckWindow& window)
+    {
+        return QTest::qWaitFor([&] { return !window.isReading(); });
     }
 
     QWidget owner;
@@ -62,7 +165,13 @@ struct Fixture {
     TextBox* first = nullptr;
     TextBox* second = nullptr;
     QAction* item = nullptr;
+    HoleCheckWindow* made = nullptr;
 };
+
+QString Status(HoleCheckWindow& window)
+{
+    return window.findChild<QLabel*>(QStringLiteral("status"))->text();
+}
 
 HoleCheckView& View(HoleCheckWindow& window)
 {
@@ -106,6 +215,8 @@ private slots:
     void initTestCase();
     void titleLegendAndWarnings_data();
     void titleLegendAndWarnings();
+    void legendSaysTheToolRule_data();
+    void legendSaysTheToolRule();
     void followsTheBoxLive();
     void followsAWholeNewText();
     void startsAtTheLastBoxWithText_data();
@@ -123,6 +234,18 @@ private slots:
     void hoverTellsTheHole();
     void wheelZoomsAboutThePointer();
     void dragPansAndDoubleClickFits();
+    void warningsBeyondTheKeptOnesAreCounted();
+    void readingUnderWayIsShown();
+    void overtakenReadingIsDropped();
+    void largeReadingGoesBeforeTheNext_data();
+    void largeReadingGoesBeforeTheNext();
+    void memoryRunningOutIsTold_data();
+    void memoryRunningOutIsTold();
+    void memoryRunningOutForTheDrawing();
+    void closingFreesTheReading_data();
+    void closingFreesTheReading();
+    void boxGoneBeforeTheWindow_data();
+    void boxGoneBeforeTheWindow();
 };
 
 void HoleCheckWindowTest::initTestCase()
@@ -155,6 +278,14 @@ void HoleCheckWindowTest::titleLegendAndWarnings_data()
         << QStringLiteral("G81Z-1.K0\nT%1%2\nX1.\nX2.\n")
         << QStringLiteral("穴位置の確認 — 穴 2、警告 0") << QStringList({"T%1%2　G81　穴 2"})
         << QStringList();
+    QTest::newRow("a hole drilled three times at one place")
+        << QStringLiteral("T1M06\nG90G81Z-1.R1.K0\nX1.K3\nX2.\n")
+        << QStringLiteral("穴位置の確認 — 穴 4、警告 0") << QStringList({"T1　G81　穴 4"})
+        << QStringList();
+    QTest::newRow("a full-width letter")
+        << QStringLiteral("T1M06\nG90G81Z-1.R1.K0\nＸ1.\n")
+        << QStringLiteral("穴位置の確認 — 穴 0、警告 1") << QStringList()
+        << QStringList({"行 3: 「Ｘ」(U+FF38) は半角文字ではありません"});
     QTest::newRow("empty box") << QString() << QStringLiteral("穴位置の確認 — 穴 0、警告 0")
                                << QStringList() << QStringList();
 }
@@ -171,6 +302,24 @@ void HoleCheckWindowTest::titleLegendAndWarnings()
     QTEST(WarningRows(*window), "warnings");
 }
 
+void HoleCheckWindowTest::legendSaysTheToolRule_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("tools changed by M06") << kTwoTools << QStringLiteral("工具（M06 で交換）");
+    QTest::newRow("no M06, as on a turret")
+        << QStringLiteral("T1\nG81Z-1.R1.\nX1.\n") << QStringLiteral("工具（T で指定、M06 なし）");
+}
+
+void HoleCheckWindowTest::legendSaysTheToolRule()
+{
+    QFETCH(QString, program);
+    Fixture fixture(program);
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    QTEST(window->findChild<QLabel*>(QStringLiteral("legendLabel"))->text(), "label");
+}
+
 void HoleCheckWindowTest::followsTheBoxLive()
 {
     Fixture fixture(kTwoTools);
@@ -178,7 +327,7 @@ void HoleCheckWindowTest::followsTheBoxLive()
     QVERIFY(window);
     fixture.first->setFocus();
     fixture.first->SendScintilla(TextBox::SCI_DOCUMENTEND);
-    QTest::keyClicks(fixture.first, "T3\rG81X5");
+    QTest::keyClicks(fixture.first, "T3M06\rG81X5");
     QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 5、警告 1"));
     QCOMPARE(LegendRows(*window), QStringList({"T1　G83　穴 2", "T2　G84　穴 2", "T3　G81　穴 1"}));
 }
@@ -229,7 +378,7 @@ void HoleCheckWindowTest::choosingTheOtherBoxReadsIt()
     HoleCheckWindow* window = fixture.open();
     QVERIFY(window);
     window->findChild<QComboBox*>(QStringLiteral("boxChoice"))->setCurrentIndex(0);
-    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 0"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 0"));
     // Now only the first box is followed.
     fixture.second->setText(QString());
     QTest::qWait(HoleCheckWindow::kFollowDelayMs * 2);
@@ -257,7 +406,7 @@ void HoleCheckWindowTest::shortcutOpensIt()
     owner.setCentralWidget(box);
     QMenu* menu = owner.menuBar()->addMenu(QStringLiteral("表示"));
     QAction& item =
-        holecheck::AddHoleCheckItem(*menu, owner, {{QStringLiteral("NC文自動作成BOX"), box}});
+        holecheck::AddHoleCheckItem(*menu, owner, {{QStringLiteral("NC文自動作成BOX"), box}}, 14);
     QCOMPARE(item.shortcut(), QKeySequence(Qt::Key_F7));
     owner.show();
     QVERIFY(QTest::qWaitForWindowActive(&owner));
@@ -275,45 +424,52 @@ void HoleCheckWindowTest::holePixelHasItsColour_data()
     QTest::addColumn<QPointF>("mm");
     QTest::addColumn<QPoint>("offset"); // pixels from the hole's own
     QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("tools"); // that the program offers
 
     const QString twoTools = QStringLiteral("T1\nG81X10.Y5.\nT7\nX-20.Y-10.\nX10.Y5.\n");
-    QTest::newRow("first tool blue")
-        << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5) << QPoint() << QColor(0x1E64C8);
+    QTest::newRow("first tool blue") << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5)
+                                     << QPoint() << QColor(0x1E64C8) << 14;
     QTest::newRow("second tool green")
-        << twoTools << QPointF(-20, -10) << QPoint() << QColor(0x1E9628);
+        << twoTools << QPointF(-20, -10) << QPoint() << QColor(0x1E9628) << 14;
     QTest::newRow("both tools: the first one's mark")
-        << twoTools << QPointF(10, 5) << QPoint(3, 0) << QColor(0x1E64C8);
+        << twoTools << QPointF(10, 5) << QPoint(3, 0) << QColor(0x1E64C8) << 14;
     QTest::newRow("both tools: the second one's ring")
-        << twoTools << QPointF(10, 5) << QPoint(0, -5) << QColor(0x1E9628);
-    // Tavrel offers 14 tools; each has its own colour, and its own ring where another drills too.
+        << twoTools << QPointF(10, 5) << QPoint(0, -5) << QColor(0x1E9628) << 14;
+    // Each tool that the program offers has its own colour, and its own ring where another drills
+    // too; beyond them, the colours come round again.
     const QString eightTools =
         QStringLiteral("G81Z-1.K0\nT1\nX10.Y5.\nT2\nX2.\nT3\nX3.\nT4\nX4.\nT5\nX5.\nT6\nX6.\n"
                        "T7\nX7.\nT8\nX-20.Y-10.\nX10.Y5.\n");
     QTest::newRow("eighth tool navy")
-        << eightTools << QPointF(-20, -10) << QPoint() << QColor(0x283C78);
+        << eightTools << QPointF(-20, -10) << QPoint() << QColor(0x283C78) << 14;
     QTest::newRow("eighth tool's ring around the first's mark")
-        << eightTools << QPointF(10, 5) << QPoint(0, -5) << QColor(0x283C78);
+        << eightTools << QPointF(10, 5) << QPoint(0, -5) << QColor(0x283C78) << 14;
+    QTest::newRow("eighth of seven tools offered: the first one's colour")
+        << eightTools << QPointF(-20, -10) << QPoint() << QColor(0x1E64C8) << 7;
+    QTest::newRow("eighth of seven tools offered: no ring of the first around its own mark")
+        << eightTools << QPointF(10, 5) << QPoint(0, -5) << QColor(0xFFFFFF) << 7;
     QTest::newRow("one tool: no ring") << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(10, 5)
-                                       << QPoint(0, -5) << QColor(0xFFFFFF);
-    QTest::newRow("warned hole red")
-        << QStringLiteral("T1\nG81X10Y5.\n") << QPointF(0.01, 5) << QPoint() << QColor(0xFF0000);
+                                       << QPoint(0, -5) << QColor(0xFFFFFF) << 14;
+    QTest::newRow("warned hole red") << QStringLiteral("T1\nG81X10Y5.\n") << QPointF(0.01, 5)
+                                     << QPoint() << QColor(0xFF0000) << 14;
     QTest::newRow("warned hole's ring red") << QStringLiteral("T1\nG81X10Y5.\n") << QPointF(0.01, 5)
-                                            << QPoint(-8, 0) << QColor(0xFF0000);
+                                            << QPoint(-8, 0) << QColor(0xFF0000) << 14;
     // Two holes on one pixel: the warned one is drawn.
     QTest::newRow("warned hole over another on its pixel")
         << QStringLiteral("T1\nG81X10.Y5.\nX10000Y5.\n") << QPointF(10, 5) << QPoint()
-        << QColor(0xFF0000);
+        << QColor(0xFF0000) << 14;
     QTest::newRow("far from the origin, zoomed in")
         << QStringLiteral("T1\nG81X100000000000000000000.Y5.\n") << QPointF(1e20, 5) << QPoint()
-        << QColor(0x1E64C8);
-    QTest::newRow("no hole: background")
-        << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(30, 30) << QPoint() << QColor(0xFFFFFF);
+        << QColor(0x1E64C8) << 14;
+    QTest::newRow("no hole: background") << QStringLiteral("T1\nG81X10.Y5.\n") << QPointF(30, 30)
+                                         << QPoint() << QColor(0xFFFFFF) << 14;
 }
 
 void HoleCheckWindowTest::holePixelHasItsColour()
 {
     QFETCH(QString, program);
-    Fixture fixture(program);
+    QFETCH(int, tools);
+    Fixture fixture(program, {}, static_cast<std::size_t>(tools));
     HoleCheckWindow* window = fixture.open();
     QVERIFY(window);
     HoleCheckView& view = View(*window);
@@ -378,8 +534,8 @@ void HoleCheckWindowTest::warningChosenBeforeTheReadingCaughtUp()
     fixture.first->SendScintilla(TextBox::SCI_INSERTTEXT, 0UL, "(\xE7\xA9\xB4)\r\n");
     QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(CaretLine(*fixture.first), 0);
-    QCOMPARE(WarningRows(*window),
-             QStringList({"行 9: X80 に小数点がありません。0.080 mm として読まれます"}));
+    QTRY_COMPARE(WarningRows(*window),
+                 QStringList({"行 9: X80 に小数点がありません。0.080 mm として読まれます"}));
 }
 
 void HoleCheckWindowTest::clickOnHoleMovesCaret()
@@ -407,6 +563,9 @@ void HoleCheckWindowTest::hoverTellsTheHole_data()
     QTest::newRow("percent signs in the T word")
         << QStringLiteral("G90G81Z-5.R2.K0\nT%1%2\nX50.Y-30.\n")
         << QStringLiteral("行 3\nX 50.000　Y -30.000\n工具 T%1%2　G81　深さ Z-5.000");
+    QTest::newRow("drilled three times at one place")
+        << QStringLiteral("G90G81Z-5.R2.K0\nT1\nX50.Y-30.K3\n")
+        << QStringLiteral("行 3\nX 50.000　Y -30.000\n工具 T1　G81　深さ Z-5.000\n同じ位置に 3 回");
 }
 
 void HoleCheckWindowTest::hoverTellsTheHole()
@@ -462,6 +621,252 @@ void HoleCheckWindowTest::dragPansAndDoubleClickFits()
     QTest::mouseDClick(&view, Qt::LeftButton, {}, {10, 10});
     QCOMPARE(view.centreMm(), fittedCentre);
     QCOMPARE(view.pixelsPerMm(), fittedScale);
+}
+
+// Two warnings a line: of 10,004 the reading keeps 10,000, and the last row counts the rest.
+void HoleCheckWindowTest::warningsBeyondTheKeptOnesAreCounted()
+{
+    QString program = QStringLiteral("T1\nG81Z-1.\n");
+    for (int i = 0; i < 5002; ++i)
+        program += QStringLiteral("X1Y1\n");
+    Fixture fixture(program);
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 5002、警告 10004"));
+    const QStringList rows = WarningRows(*window);
+    QCOMPARE(rows.size(), 10001);
+    QCOMPARE(rows[9999],
+             QStringLiteral("行 5002: Y1 に小数点がありません。0.001 mm として読まれます"));
+    QCOMPARE(rows.last(), QStringLiteral("ほか 4 件"));
+
+    auto* warnings = window->findChild<QListView*>(QStringLiteral("warnings"));
+    const QModelIndex last = warnings->model()->index(10000, 0);
+    warnings->scrollTo(last);
+    QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {},
+                      warnings->visualRect(last).center());
+    QCOMPARE(CaretLine(*fixture.first), 0); // the rest are on no one line
+}
+
+// While a reading is under way the window says so and the box takes keys as ever; the holes
+// come once it is done.
+void HoleCheckWindowTest::readingUnderWayIsShown()
+{
+    ScriptedReader reader;
+    reader.setHolding(true);
+    Fixture fixture(kTwoTools, {}, 14, reader.function());
+    HoleCheckWindow* window = fixture.open(false);
+    QVERIFY(window);
+    QCOMPARE(reader.started(1), QStringList({kTwoTools}));
+    QVERIFY(window->isReading());
+    QCOMPARE(Status(*window), kReading);
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認"));
+
+    fixture.first->setFocus();
+    fixture.first->SendScintilla(TextBox::SCI_DOCUMENTEND);
+    QTest::keyClicks(fixture.first, "T3");
+    QCOMPARE(fixture.first->text(), kTwoTools + QStringLiteral("T3"));
+
+    reader.setHolding(false);
+    QVERIFY(Fixture::Settled(*window));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 0"));
+    QCOMPARE(Status(*window), QString());
+}
+
+// A text given while another is read: the older reading, once done, is never shown.
+void HoleCheckWindowTest::overtakenReadingIsDropped()
+{
+    ScriptedReader reader;
+    reader.setHolding(true);
+    Fixture fixture(kTwoTools, {}, 14, reader.function());
+    HoleCheckWindow* window = fixture.open(false);
+    QVERIFY(window);
+    QCOMPARE(reader.started(1).size(), 1);
+
+    const QString newer = QStringLiteral("T1\nG81X1.\n");
+    fixture.first->setText(newer);
+    QTest::qWait(HoleCheckWindow::kFollowDelayMs * 2); // the window asks for the newer text
+    reader.letOneGo();
+    QCOMPARE(reader.started(2), QStringList({kTwoTools, newer}));
+    QTest::qWait(50); // time for the older reading to come back, were it handed back
+    QVERIFY(window->isReading());
+    QCOMPARE(window->reading().holes.size(), 0U);
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認"));
+
+    reader.letOneGo();
+    QVERIFY(Fixture::Settled(*window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 1、警告 0"));
+    QCOMPARE(reader.texts().size(), 2);
+}
+
+void HoleCheckWindowTest::largeReadingGoesBeforeTheNext_data()
+{
+    QTest::addColumn<int>("holes");
+    QTest::addColumn<int>("shownMeanwhile");
+    QTest::newRow("a few holes stay in view") << 4 << 4;
+    QTest::newRow("more than 100,000 go first") << 100'001 << 0;
+}
+
+// While a box is read again, a small reading stays in view; a large one goes first, so that two
+// are never held at once.
+void HoleCheckWindowTest::largeReadingGoesBeforeTheNext()
+{
+    QFETCH(int, holes);
+    QString program = QStringLiteral("T1\nG81Z-1.\n");
+    for (int i = 0; i < holes; ++i)
+        program += QStringLiteral("X1.\n");
+    ScriptedReader reader;
+    Fixture fixture(program, {}, 14, reader.function());
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    QCOMPARE(window->reading().holes.size(), static_cast<std::size_t>(holes));
+
+    reader.setHolding(true);
+    fixture.first->SendScintilla(TextBox::SCI_DOCUMENTEND);
+    fixture.first->setFocus();
+    QTest::keyClicks(fixture.first, "X2.");
+    QCOMPARE(reader.started(2).size(), 2);
+    QVERIFY(window->isReading());
+    QTEST(static_cast<int>(window->reading().holes.size()), "shownMeanwhile");
+
+    reader.setHolding(false);
+    QVERIFY(Fixture::Settled(*window));
+    QCOMPARE(window->reading().holes.size(), static_cast<std::size_t>(holes) + 1);
+}
+
+void HoleCheckWindowTest::memoryRunningOutIsTold_data()
+{
+    QTest::addColumn<bool>("atFirst");
+    QTest::newRow("first reading") << true;
+    QTest::newRow("reading a change") << false;
+}
+
+// Out of memory the window stays open and empty and says why; the box keeps its text, and the
+// next text that fits is shown again.
+void HoleCheckWindowTest::memoryRunningOutIsTold()
+{
+    QFETCH(bool, atFirst);
+    ScriptedReader reader;
+    reader.setFailing(atFirst);
+    Fixture fixture(WithWarning(), {}, 14, reader.function());
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    const QString typed = WithWarning() + QStringLiteral("X5.");
+    if (!atFirst) {
+        QCOMPARE(window->reading().holes.size(), 4U);
+        reader.setFailing(true);
+        fixture.first->SendScintilla(TextBox::SCI_DOCUMENTEND);
+        fixture.first->setFocus();
+        QTest::keyClicks(fixture.first, "X5.");
+        QTRY_COMPARE(reader.texts().size(), 2);
+        QVERIFY(Fixture::Settled(*window));
+    }
+    QVERIFY(window->isVisible());
+    QCOMPARE(Status(*window), kOutOfMemory);
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認"));
+    QCOMPARE(window->reading().holes.size(), 0U);
+    QCOMPARE(WarningRows(*window), QStringList());
+    QCOMPARE(LegendRows(*window), QStringList());
+    HoleCheckView& view = View(*window);
+    view.setView({0, 0}, 4.0);
+    QCOMPARE(view.grab().toImage().pixelColor(view.pixelOf({50, -30})), QColor(0xFFFFFF));
+    QCOMPARE(fixture.first->text(), atFirst ? WithWarning() : typed);
+
+    reader.setFailing(false);
+    fixture.first->setText(kTwoTools);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 0"));
+    QCOMPARE(Status(*window), QString());
+}
+
+// The drawing's image cannot be had for a view of this size: the view draws nothing, the window
+// says why and lets go of the reading.
+void HoleCheckWindowTest::memoryRunningOutForTheDrawing()
+{
+    Fixture fixture(kTwoTools);
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    HoleCheckView& view = View(*window);
+    view.resize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    view.repaint();
+    QTRY_COMPARE(Status(*window), kOutOfMemory);
+    QCOMPARE(window->reading().holes.size(), 0U);
+    QCOMPARE(WarningRows(*window), QStringList());
+    QCOMPARE(fixture.first->text(), kTwoTools);
+
+    window->resize(window->size() + QSize(1, 0)); // laid out again at a size that fits
+    QTRY_VERIFY(view.width() < 2000);
+    fixture.first->setText(WithWarning());
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 1"));
+    QCOMPARE(Status(*window), QString());
+}
+
+void HoleCheckWindowTest::closingFreesTheReading_data()
+{
+    QTest::addColumn<bool>("underWay");
+    QTest::newRow("reading shown") << false;
+    QTest::newRow("reading under way") << true;
+}
+
+void HoleCheckWindowTest::closingFreesTheReading()
+{
+    QFETCH(bool, underWay);
+    ScriptedReader reader;
+    reader.setHolding(underWay);
+    Fixture fixture(kTwoTools, {}, 14, reader.function());
+    HoleCheckWindow* window = fixture.open(!underWay);
+    QVERIFY(window);
+    QCOMPARE(reader.started(1).size(), 1);
+    window->close();
+    reader.setHolding(false);
+    QTest::qWait(50); // time for a reading under way to come back, were it handed back
+    QVERIFY(!window->isReading());
+    QCOMPARE(window->reading().holes.capacity(), 0U);
+    QCOMPARE(window->reading().tools.capacity(), 0U);
+    QCOMPARE(LegendRows(*window), QStringList());
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認"));
+
+    QCOMPARE(fixture.open(), window); // read again
+    QCOMPARE(reader.texts().size(), 2);
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 0"));
+}
+
+void HoleCheckWindowTest::boxGoneBeforeTheWindow_data()
+{
+    QTest::addColumn<bool>("chosen");
+    QTest::newRow("the box shown") << true;
+    QTest::newRow("the other box") << false;
+}
+
+// A program's window deletes its boxes before its check window, which it made later; a box may
+// go while the window waits to read it again.
+void HoleCheckWindowTest::boxGoneBeforeTheWindow()
+{
+    QFETCH(bool, chosen);
+    Fixture fixture(kTwoTools, QStringLiteral("T1\nG81X1.\n"));
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    auto* choice = window->findChild<QComboBox*>(QStringLiteral("boxChoice"));
+    QCOMPARE(choice->currentIndex(), 1);
+    fixture.second->setFocus();
+    fixture.second->SendScintilla(TextBox::SCI_DOCUMENTEND);
+    QTest::keyClicks(fixture.second, "X2.");
+    delete (chosen ? fixture.second : fixture.first);
+    QTest::qWait(HoleCheckWindow::kFollowDelayMs * 2);
+    QVERIFY(Fixture::Settled(*window));
+    if (chosen) {
+        QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 0、警告 0"));
+        QCOMPARE(window->reading().holes.size(), 0U);
+        choice->setCurrentIndex(0);
+        QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 0"));
+    } else {
+        QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 0"));
+        choice->setCurrentIndex(0);
+        QVERIFY(Fixture::Settled(*window));
+        QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 0、警告 0"));
+    }
+    // A click on a hole or a warning finds no box to move the caret in.
+    HoleCheckView& view = View(*window);
+    view.grab();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, view.rect().center());
 }
 
 QTEST_MAIN(HoleCheckWindowTest)

@@ -102,7 +102,7 @@ void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
     auto* check = window.findChild<holecheck::HoleCheckWindow*>();
     QVERIFY(check);
     QVERIFY(QTest::qWaitForWindowExposed(check));
-    QCOMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 0"));
+    QTRY_COMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 0"));
 
     shared::testing::Type(window, QStringLiteral("Text6"), QStringLiteral("X50Y-30.\n"));
     shared::testing::Click(window, QStringLiteral("Command6"));

@@ -121,9 +121,10 @@ void TavrelEndToEndTest::holeCheckThroughTheMenu()
     auto* check = window.findChild<holecheck::HoleCheckWindow*>();
     QVERIFY(check);
     QVERIFY(QTest::qWaitForWindowExposed(check));
-    QCOMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 1"));
+    QTRY_COMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 2、警告 1"));
 
     window.control<QCheckBox>(QStringLiteral("Check1")).setChecked(true);
+    Type(window, QStringLiteral("Text23"), QStringLiteral("-12"));
     Click(window, QStringLiteral("Command6"));
     QTRY_COMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 2"));
 

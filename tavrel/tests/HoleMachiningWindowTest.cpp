@@ -622,7 +622,8 @@ void HoleMachiningWindowTest::holeCheckStartsAtTheBoxThatHoldsTheProgram()
     QVERIFY(check);
     QVERIFY(check->isVisible());
     QTEST(check->findChild<QComboBox*>("boxChoice")->currentText(), "chosen");
-    QTEST(check->windowTitle(), "title");
+    QFETCH(QString, title);
+    QTRY_COMPARE(check->windowTitle(), title); // read away from the window's thread
     QCOMPARE(TextOf(window(), "Text6"), QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\n"));
 }
 
