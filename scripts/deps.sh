@@ -10,6 +10,7 @@ packages=(
   dpkg-dev lintian appstream
   clang libclang-rt-14-dev
   libgtest-dev
+  acl attr
 )
 
 missing=()
