@@ -3,6 +3,8 @@
 #include "shared/CoordinateTextLines.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace shared::cp932 {
 
@@ -91,6 +93,19 @@ char16_t* Decode(std::string_view bytes, char16_t* out)
     std::size_t runStart = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
+        if (i - runStart >= std::size_t(kLongestPiece)) {
+            out = DecodeRun(bytes.substr(runStart, i - runStart), out);
+            runStart = i;
+        }
+        // Programs are mostly ASCII: eight bytes at a time while none has its high bit.
+        const std::size_t runEnd = std::min(bytes.size(), runStart + std::size_t(kLongestPiece));
+        for (std::uint64_t word; i + 8 <= runEnd; i += 8) {
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (word & 0x8080808080808080u)
+                break;
+        }
+        if (i == runEnd)
+            continue;
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (IsSingleByte(b)) {
             ++i;
@@ -101,11 +116,6 @@ char16_t* Decode(std::string_view bytes, char16_t* out)
             out = DecodeRun(bytes.substr(runStart, i - runStart), out);
             *out++ = kReplacement;
             runStart = ++i;
-            continue;
-        }
-        if (i - runStart >= std::size_t(kLongestPiece)) {
-            out = DecodeRun(bytes.substr(runStart, i - runStart), out);
-            runStart = i;
         }
     }
     return DecodeRun(bytes.substr(runStart), out);

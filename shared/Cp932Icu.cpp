@@ -4,7 +4,6 @@
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <utility>
 
 // Code page 932 through ICU's windows-31j table, which Qt's converters use on Linux.
 namespace shared::cp932 {
@@ -14,26 +13,21 @@ namespace {
 constexpr auto kCodePage = "windows-31j";
 
 // ICU's table swaps three control codes the IBM way (byte 1A is U+001C, 1C is U+007F, 7F is
-// U+001A); Microsoft's maps every byte below 80 to itself. Each pair is {Microsoft's character,
-// the one ICU uses for the same byte}.
-constexpr std::pair<char16_t, char16_t> kIcuControls[] = {
-    {u'\x1A', u'\x1C'}, {u'\x1C', u'\x7F'}, {u'\x7F', u'\x1A'}};
-
-char16_t FromIcuControl(char16_t c)
+// U+001A); Microsoft's maps every byte below 80 to itself. Written as selects, which the compiler
+// turns into vector code for the decoding of whole files.
+constexpr char16_t FromIcuControl(char16_t c)
 {
-    for (const auto& [microsoft, icu] : kIcuControls)
-        if (c == icu)
-            return microsoft;
-    return c;
+    return c == u'\x1C' ? u'\x1A' : c == u'\x7F' ? u'\x1C' : c == u'\x1A' ? u'\x7F' : c;
 }
 
-char16_t ToIcuControl(char16_t c)
+constexpr char16_t ToIcuControl(char16_t c)
 {
-    for (const auto& [microsoft, icu] : kIcuControls)
-        if (c == microsoft)
-            return icu;
-    return c;
+    return c == u'\x1A' ? u'\x1C' : c == u'\x1C' ? u'\x7F' : c == u'\x7F' ? u'\x1A' : c;
 }
+
+static_assert(FromIcuControl(ToIcuControl(u'\x1A')) == u'\x1A' &&
+              FromIcuControl(ToIcuControl(u'\x1C')) == u'\x1C' &&
+              FromIcuControl(ToIcuControl(u'\x7F')) == u'\x7F');
 
 bool IsSwappedControl(char16_t c)
 {
@@ -66,8 +60,8 @@ char16_t* DecodeRun(std::string_view run, char16_t* out)
 {
     QStringDecoder decoder(kCodePage, QStringConverter::Flag::Stateless);
     const QString text = decoder.decode(QByteArrayView(run.data(), qsizetype(run.size())));
-    return std::transform(text.cbegin(), text.cend(), out,
-                          [](QChar c) { return FromIcuControl(c.unicode()); });
+    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+    return std::transform(in, in + text.size(), out, FromIcuControl);
 }
 
 std::ptrdiff_t EncodeRun(std::u16string_view text, std::string& bytes)
