@@ -44,7 +44,7 @@ struct Pieces {
 Pieces EncodeInPieces(std::u16string_view text, std::ptrdiff_t pieceChars);
 
 // Given by the system's file. DecodeRun is given only single bytes and whole pairs of a lead and
-// a trail byte, at most 2^24 bytes; it writes one character for each, U+FFFD for a pair without
+// a trail byte, at most 2^24 + 1 bytes; it writes one character for each, U+FFFD for a pair without
 // one. EncodeRun appends the bytes of at most 2^24 + 1 characters and gives -1, or the index of
 // the first character without a code, and then the bytes are of no use.
 char16_t* DecodeRun(std::string_view run, char16_t* out);

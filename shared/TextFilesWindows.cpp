@@ -15,6 +15,8 @@ namespace fs = std::filesystem;
 
 constexpr DWORD kReadPieceBytes = 1 << 20;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 std::string Utf8(std::wstring_view text)
 {
@@ -303,8 +305,10 @@ struct Outcome {
 // Writes a temporary file beside the target and puts it in the target's place once it is on the
 // disk: ReplaceFileW gives it the old file's security descriptor, attributes and streams,
 // MoveFileExW takes a new name that nothing took in the meantime.
-Outcome ReplaceWhole(const fs::path& target, bool existed, const std::vector<std::string>& pieces)
+Outcome ReplaceWhole(const fs::path& target, const BY_HANDLE_FILE_INFORMATION* existing,
+                     const std::vector<std::string>& pieces)
 {
+    const bool existed = existing != nullptr;
     std::random_device random;
     std::wstring temporary;
     HANDLE handle = INVALID_HANDLE_VALUE;
@@ -337,6 +341,13 @@ Outcome ReplaceWhole(const fs::path& target, bool existed, const std::vector<std
         return fail(Replaced::Failed, error);
     if (const DWORD error = FlushAndClose(file))
         return fail(Replaced::Failed, error);
+    // ReplaceFileW gives the new file the old one's attributes; where a file system emulates it
+    // by a rename (wine), they are given here.
+    if (existed &&
+        !SetFileAttributesW(temporary.c_str(), existing->dwFileAttributes & kKeptAttributes
+                                                   ? existing->dwFileAttributes & kKeptAttributes
+                                                   : FILE_ATTRIBUTE_NORMAL))
+        return fail(Replaced::Failed, GetLastError());
     const bool moved =
         existed ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
                                REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
@@ -432,7 +443,7 @@ std::optional<Failure> WriteWholeFile(const fs::path& path, const std::vector<st
             if (existing->info.nNumberOfLinks != 1)
                 return WriteInPlace(*existing, pieces);
         }
-        const Outcome outcome = ReplaceWhole(target, existing.has_value(), pieces);
+        const Outcome outcome = ReplaceWhole(target, existing ? &existing->info : nullptr, pieces);
         switch (outcome.replaced) {
         case Replaced::Done:
             return std::nullopt;

@@ -2,7 +2,7 @@
 // both, real files in a temporary folder.
 #include "shared/TextFilesCore.h"
 
-#include "TextFilesLock.h"
+#include "TextFilesTestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +128,18 @@ TEST_F(TextFilesCoreTest, SecondHardLinkIsWrittenInPlace)
     ASSERT_FALSE(WriteWholeFile(file(u8"other name.txt"), {"M30\r\n"}));
     EXPECT_EQ(ReadBytes(file()), "M30\r\n");
     EXPECT_EQ(Entries(folder()), (std::vector<std::string>{"other name.txt", "prog.txt"}));
+}
+
+// Replaced whole, the file keeps what the system attaches to it.
+TEST_F(TextFilesCoreTest, HiddenFileStaysHidden)
+{
+    WriteBytes(file(), "old\r\n");
+    if (!tests::Hide(file()))
+        GTEST_SKIP() << "this system has no hidden mark on files";
+    ASSERT_FALSE(WriteWholeFile(file(), {"new\r\n"}));
+    EXPECT_EQ(ReadBytes(file()), "new\r\n");
+    EXPECT_TRUE(tests::IsHidden(file()));
+    EXPECT_EQ(Entries(folder()), std::vector<std::string>{"prog.txt"});
 }
 
 TEST_F(TextFilesCoreTest, ReadOnlyFileIsRefusedAndKept)

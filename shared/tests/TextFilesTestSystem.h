@@ -1,5 +1,7 @@
 #pragma once
 
+// What the file tests need of the system that std::filesystem does not give, one file per system.
+
 #include <filesystem>
 #include <memory>
 
@@ -12,5 +14,10 @@ public:
     virtual ~HeldFile() = default;
 };
 std::unique_ptr<HeldFile> HoldWithoutSharing(const std::filesystem::path& path);
+
+// Marks a file hidden, as the system's file manager does; false where the system has no such mark
+// (POSIX, where a hidden file is one whose name starts with a dot).
+bool Hide(const std::filesystem::path& path);
+bool IsHidden(const std::filesystem::path& path);
 
 } // namespace shared::files::tests

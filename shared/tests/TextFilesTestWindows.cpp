@@ -1,4 +1,4 @@
-#include "TextFilesLock.h"
+#include "TextFilesTestSystem.h"
 
 #include <windows.h>
 
@@ -26,6 +26,19 @@ std::unique_ptr<HeldFile> HoldWithoutSharing(const std::filesystem::path& path)
     if (handle == INVALID_HANDLE_VALUE)
         return nullptr;
     return std::make_unique<WindowsHeldFile>(handle);
+}
+
+bool Hide(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           SetFileAttributesW(path.c_str(), attributes | FILE_ATTRIBUTE_HIDDEN);
+}
+
+bool IsHidden(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN);
 }
 
 } // namespace shared::files::tests

@@ -1,4 +1,4 @@
-#include "TextFilesLock.h"
+#include "TextFilesTestSystem.h"
 
 namespace shared::files::tests {
 
@@ -6,6 +6,16 @@ namespace shared::files::tests {
 std::unique_ptr<HeldFile> HoldWithoutSharing(const std::filesystem::path& /*path*/)
 {
     return nullptr;
+}
+
+bool Hide(const std::filesystem::path& /*path*/)
+{
+    return false;
+}
+
+bool IsHidden(const std::filesystem::path& /*path*/)
+{
+    return false;
 }
 
 } // namespace shared::files::tests
