@@ -253,29 +253,39 @@ int FlushAndClose(Descriptor& file)
     return file.close() == 0 ? 0 : errno;
 }
 
+// The value of one attribute; none where it cannot be read or is not there.
+template <class Get> std::optional<std::string> AttributeValue(const Get& get)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        std::string value(std::size_t(size), '\0');
+        const ssize_t got = get(value.data(), value.size());
+        if (got >= 0) {
+            value.resize(std::size_t(got));
+            return value;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 // The names of a file's extended attributes, the POSIX ACL among them; none where the file
 // system has none.
 template <class List> std::optional<std::vector<std::string>> AttributeNames(const List& list)
 {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = list(nullptr, 0);
-        if (size < 0)
-            return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
-        std::string names(std::size_t(size), '\0');
-        const ssize_t got = list(names.data(), names.size());
-        if (got < 0 && errno == ERANGE)
-            continue;
-        if (got < 0)
-            return std::nullopt;
-        std::vector<std::string> result;
-        for (std::size_t at = 0; at < std::size_t(got);) {
-            const std::size_t end = names.find('\0', at);
-            result.push_back(names.substr(at, end - at));
-            at = end + 1;
-        }
-        return result;
+    const std::optional<std::string> names = AttributeValue(list);
+    if (!names)
+        return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
+    std::vector<std::string> result;
+    for (std::size_t at = 0; at < names->size();) {
+        const std::size_t end = names->find('\0', at);
+        result.push_back(names->substr(at, end - at));
+        at = end + 1;
     }
-    return std::nullopt;
+    return result;
 }
 
 // Gives the temporary file every extended attribute of the old one and no other (a folder's
@@ -294,18 +304,16 @@ bool CopyAttributes(const fs::path& from, int to)
             return false;
     }
     for (const std::string& name : *fromNames) {
-        std::string value;
-        ssize_t size = 0;
-        for (int attempt = 0; attempt < 4; ++attempt) {
-            size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
-            if (size < 0)
-                return false;
-            value.resize(std::size_t(size));
-            size = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
-            if (size >= 0 || errno != ERANGE)
-                break;
-        }
-        if (size < 0 || ::fsetxattr(to, name.c_str(), value.data(), std::size_t(size), 0) != 0)
+        const std::optional<std::string> value = AttributeValue([&](char* bytes, size_t size) {
+            return ::getxattr(from.c_str(), name.c_str(), bytes, size);
+        });
+        if (!value)
+            return false;
+        // One the new file got already (a label of the system's security module, an ACL from the
+        // folder) is left alone: setting it needs rights that setting another value needs.
+        const std::optional<std::string> got = AttributeValue(
+            [&](char* bytes, size_t size) { return ::fgetxattr(to, name.c_str(), bytes, size); });
+        if (got != value && ::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0)
             return false;
     }
     return true;
