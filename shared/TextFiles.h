@@ -31,9 +31,9 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
 
 // Writes the box text in code page 932 followed by one CR LF. Nothing is written when a
 // character has no code in the code page. Only a regular file is written, through links. An
-// existing file keeps its owner, group, permissions, hard links, ACL and other extended
-// attributes (on Windows its security descriptor and attributes): a file of one link all of whose
-// attributes can be kept is replaced whole after its new text reached the disk, any other is
+// existing file keeps its owner, group, permissions, hard links, ACL and every other extended
+// attribute the saver may read (on Windows its security descriptor and attributes): a file of one
+// link all of which can be kept is replaced whole after its new text reached the disk, any other is
 // written in place when its new text fits on the disk. A new file gets the permissions that the
 // folder gives any new file (the umask, or the folder's default ACL). An existing file stays
 // whole on any failure, except one midway through writing in place, which the message tells.
