@@ -46,8 +46,8 @@ private slots:
     void unencodableCharacterBeyondTheFirstPiece();
     void fullFilesystemKeepsTheOldFile();
     void inPlaceWithoutRoomKeepsTheOldFile();
-    void failedFlush_data();
-    void failedFlush();
+    void failedWriteOrFlush_data();
+    void failedWriteOrFlush();
 
     void permissionsAreKept_data();
     void permissionsAreKept();
@@ -65,8 +65,6 @@ private slots:
     void aclAndAttributesAreKept();
     void newFileGetsWhatAPlainOpenGives_data();
     void newFileGetsWhatAPlainOpenGives();
-    void writeFailingMidway_data();
-    void writeFailingMidway();
     void refusedRenameWritesNothing();
     void fileThatAppearedMeanwhileIsSavedOverAsAnExistingOne();
     void readsWaitingForTheDisk();
@@ -575,30 +573,48 @@ int FailingSync(int /*fd*/)
     return -1;
 }
 
-} // namespace
+// The first write writes half of what it is given, the next one fails: a disk that breaks
+// midway through a file.
+int g_writes = 0;
 
-void TextFilesTest::failedFlush_data()
+ssize_t WriteHalfThenFail(int fd, const void* buffer, size_t size)
 {
-    QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("inPlace"); // a file of two links is written in place
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("EIO, replaced whole")
-        << EIO << false << u"ディスクへの書き込みに失敗しました。"_qs;
-    QTest::newRow("ENOSPC, replaced whole")
-        << ENOSPC << false << u"ディスクの空き容量が足りない"_qs;
-    QTest::newRow("EDQUOT, replaced whole")
-        << EDQUOT << false << u"ディスクの空き容量が足りない"_qs;
-    QTest::newRow("EIO, written in place")
-        << EIO << true << u"ディスクへの書き込みに失敗しました。"_qs;
+    if (g_writes++ == 0)
+        return ::write(fd, buffer, size / 2);
+    errno = EIO;
+    return -1;
 }
 
-// The flush to disk fails as on a network share or a USB stick: a file replaced whole stays as
-// it was; one written in place may be incomplete, and the message says so.
-void TextFilesTest::failedFlush()
+} // namespace
+
+void TextFilesTest::failedWriteOrFlush_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("inPlace");    // a file of two links is written in place
+    QTest::addColumn<bool>("writeFails"); // else the flush does
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("flush, EIO, replaced whole")
+        << EIO << false << false << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("flush, ENOSPC, replaced whole")
+        << ENOSPC << false << false << u"ディスクの空き容量が足りない"_qs;
+    QTest::newRow("flush, EDQUOT, replaced whole")
+        << EDQUOT << false << false << u"ディスクの空き容量が足りない"_qs;
+    QTest::newRow("flush, EIO, written in place")
+        << EIO << true << false << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("write breaking midway, replaced whole")
+        << EIO << false << true << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("write breaking midway, written in place")
+        << EIO << true << true << u"ディスクへの書き込みに失敗しました。"_qs;
+}
+
+// The disk fails as a network share or a USB stick does: a file replaced whole stays as it was
+// and no temporary file is left; one written in place may be incomplete, and the message says so.
+void TextFilesTest::failedWriteOrFlush()
 {
     QFETCH(int, error);
     QFETCH(bool, inPlace);
+    QFETCH(bool, writeFails);
     QFETCH(QString, reason);
     const QString file = path("prog.txt");
     WriteBytes(file, "OLD\r\n");
@@ -608,10 +624,14 @@ void TextFilesTest::failedFlush()
                  0);
     const QStringList entries = Entries(m_dir->path());
     g_syncError = error;
-    std::optional<InjectedFileSystemCalls> injected(std::in_place,
-                                                    FileSystemCalls{::read, FailingSync});
+    g_writes = 0;
+    std::optional<InjectedFileSystemCalls> injected;
+    if (writeFails)
+        injected.emplace(FileSystemCalls{::read, ::fdatasync, WriteHalfThenFail});
+    else
+        injected.emplace(FileSystemCalls{::read, FailingSync});
 
-    const auto saved = WriteProgramFile(file, u"M30"_qs);
+    const auto saved = WriteProgramFile(file, u"G90\r\nG00X0Y0\r\nM30"_qs);
     injected.reset();
 
     QVERIFY(!saved.has_value());
@@ -619,6 +639,7 @@ void TextFilesTest::failedFlush()
     QVERIFY2(message.contains(reason), qPrintable(message));
     QVERIFY2(message.contains(u"「%1」"_qs.arg(file)), qPrintable(message));
     if (inPlace) {
+        QVERIFY2(message.contains(u"への書き込みが途中で失敗しました。"_qs), qPrintable(message));
         QVERIFY2(message.contains(u"ファイルは不完全なおそれがあります。"_qs), qPrintable(message));
         QVERIFY2(message.contains(u"ボックスの内容はそのまま残っている"_qs), qPrintable(message));
     } else {
@@ -959,63 +980,6 @@ void TextFilesTest::newFileGetsWhatAPlainOpenGives()
         QCOMPARE(AclAndAttributes(file), AclAndAttributes(path("plain.txt")));
         QVERIFY2(AclAndAttributes(file).contains(u"mask::rw-"), qPrintable(AclAndAttributes(file)));
     }
-}
-
-namespace {
-
-// The first write writes half of what it is given, the next one fails: a disk that breaks
-// midway through a file.
-int g_writes = 0;
-
-ssize_t WriteHalfThenFail(int fd, const void* buffer, size_t size)
-{
-    if (g_writes++ == 0)
-        return ::write(fd, buffer, size / 2);
-    errno = EIO;
-    return -1;
-}
-
-} // namespace
-
-void TextFilesTest::writeFailingMidway_data()
-{
-    QTest::addColumn<bool>("inPlace"); // a file of two links is written in place
-
-    QTest::newRow("replaced whole") << false;
-    QTest::newRow("written in place") << true;
-}
-
-// A file replaced whole stays as it was and no temporary file is left; one written in place is
-// said to be incomplete.
-void TextFilesTest::writeFailingMidway()
-{
-    QFETCH(bool, inPlace);
-    const QString file = path("prog.txt");
-    WriteBytes(file, "OLD\r\n");
-    if (inPlace)
-        QCOMPARE(::link(QFile::encodeName(file).constData(),
-                        QFile::encodeName(path("second.txt")).constData()),
-                 0);
-    const QStringList entries = Entries(m_dir->path());
-    g_writes = 0;
-    std::optional<InjectedFileSystemCalls> injected(
-        std::in_place, FileSystemCalls{::read, ::fdatasync, WriteHalfThenFail});
-
-    const auto saved = WriteProgramFile(file, u"G90\r\nG00X0Y0\r\nM30"_qs);
-    injected.reset();
-
-    QVERIFY(!saved.has_value());
-    const QString& message = saved.error().message;
-    QVERIFY2(message.contains(u"ディスクへの書き込みに失敗しました。"_qs), qPrintable(message));
-    if (inPlace) {
-        QVERIFY2(message.contains(u"への書き込みが途中で失敗しました。"_qs), qPrintable(message));
-        QVERIFY2(message.contains(u"ファイルは不完全なおそれがあります。"_qs), qPrintable(message));
-        QVERIFY(ReadBytes(file) != QByteArray("OLD\r\n"));
-    } else {
-        QVERIFY2(message.endsWith(u"\n元のファイルは変更されていません。"_qs), qPrintable(message));
-        QCOMPARE(ReadBytes(file), QByteArray("OLD\r\n"));
-    }
-    QCOMPARE(Entries(m_dir->path()), entries);
 }
 
 // A file that is a mount point cannot be renamed over (EBUSY), as a share refuses to rename over
