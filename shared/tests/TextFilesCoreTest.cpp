@@ -130,6 +130,20 @@ TEST_F(TextFilesCoreTest, SecondHardLinkIsWrittenInPlace)
     EXPECT_EQ(Entries(folder()), (std::vector<std::string>{"other name.txt", "prog.txt"}));
 }
 
+// The link stays a link, and the file it leads to gets the text.
+TEST_F(TextFilesCoreTest, LinkLeadsToTheFileSaved)
+{
+    fs::create_directory(folder() / "real");
+    const fs::path real = folder() / "real" / "prog.nc";
+    WriteBytes(real, "old\r\n");
+    if (!tests::MakeSymbolicLink(real, file()))
+        GTEST_SKIP() << "no symbolic link that the system follows can be made here";
+    ASSERT_FALSE(WriteWholeFile(file(), {"new\r\n"}));
+    EXPECT_TRUE(tests::IsSymbolicLink(file()));
+    EXPECT_EQ(ReadBytes(real), "new\r\n");
+    EXPECT_EQ(Entries(folder() / "real"), std::vector<std::string>{"prog.nc"});
+}
+
 // Replaced whole, the file keeps what the system attaches to it.
 TEST_F(TextFilesCoreTest, HiddenFileStaysHidden)
 {

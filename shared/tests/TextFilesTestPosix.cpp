@@ -8,6 +8,18 @@ std::unique_ptr<HeldFile> HoldWithoutSharing(const std::filesystem::path& /*path
     return nullptr;
 }
 
+bool MakeSymbolicLink(const std::filesystem::path& target, const std::filesystem::path& link)
+{
+    std::error_code error;
+    std::filesystem::create_symlink(target, link, error);
+    return !error;
+}
+
+bool IsSymbolicLink(const std::filesystem::path& path)
+{
+    return std::filesystem::is_symlink(path);
+}
+
 bool Hide(const std::filesystem::path& /*path*/)
 {
     return false;

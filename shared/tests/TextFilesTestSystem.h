@@ -15,6 +15,11 @@ public:
 };
 std::unique_ptr<HeldFile> HoldWithoutSharing(const std::filesystem::path& path);
 
+// A symbolic link at link to target; false where none can be made, or where the system cannot
+// tell the file it leads to (wine's GetFinalPathNameByHandleW gives the link's own name).
+bool MakeSymbolicLink(const std::filesystem::path& target, const std::filesystem::path& link);
+bool IsSymbolicLink(const std::filesystem::path& path);
+
 // Marks a file hidden, as the system's file manager does; false where the system has no such mark
 // (POSIX, where a hidden file is one whose name starts with a dot).
 bool Hide(const std::filesystem::path& path);

@@ -28,6 +28,21 @@ std::unique_ptr<HeldFile> HoldWithoutSharing(const std::filesystem::path& path)
     return std::make_unique<WindowsHeldFile>(handle);
 }
 
+// The standard library of mingw-w64 makes none.
+bool MakeSymbolicLink(const std::filesystem::path& target, const std::filesystem::path& link)
+{
+    if (GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        return false;
+    return CreateSymbolicLinkW(link.c_str(), target.c_str(),
+                               SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) != 0;
+}
+
+bool IsSymbolicLink(const std::filesystem::path& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
 bool Hide(const std::filesystem::path& path)
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
