@@ -13,6 +13,7 @@ packages=(
   fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool dbus-daemon locales
   librecad-data openscad-testing-data python3-ezdxf
   linuxcnc-uspace
+  acl attr
 )
 
 missing=()

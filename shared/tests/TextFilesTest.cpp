@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <optional>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -44,8 +46,8 @@ private slots:
     void unencodableCharacterBeyondTheFirstPiece();
     void fullFilesystemKeepsTheOldFile();
     void inPlaceWithoutRoomKeepsTheOldFile();
-    void failedFlush_data();
-    void failedFlush();
+    void failedWriteOrFlush_data();
+    void failedWriteOrFlush();
 
     void permissionsAreKept_data();
     void permissionsAreKept();
@@ -58,6 +60,14 @@ private slots:
     void readOnlyMediumIsNamed();
     void longNameSavedTwice();
     void writableFileInReadOnlyFolder();
+
+    void aclAndAttributesAreKept_data();
+    void aclAndAttributesAreKept();
+    void newFileGetsWhatAPlainOpenGives_data();
+    void newFileGetsWhatAPlainOpenGives();
+    void refusedRenameWritesNothing();
+    void fileThatAppearedMeanwhileIsSavedOverAsAnExistingOne();
+    void readsWaitingForTheDisk();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -563,30 +573,48 @@ int FailingSync(int /*fd*/)
     return -1;
 }
 
-} // namespace
+// The first write writes half of what it is given, the next one fails: a disk that breaks
+// midway through a file.
+int g_writes = 0;
 
-void TextFilesTest::failedFlush_data()
+ssize_t WriteHalfThenFail(int fd, const void* buffer, size_t size)
 {
-    QTest::addColumn<int>("error");
-    QTest::addColumn<bool>("inPlace"); // a file of two links is written in place
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("EIO, replaced whole")
-        << EIO << false << u"ディスクへの書き込みに失敗しました。"_qs;
-    QTest::newRow("ENOSPC, replaced whole")
-        << ENOSPC << false << u"ディスクの空き容量が足りない"_qs;
-    QTest::newRow("EDQUOT, replaced whole")
-        << EDQUOT << false << u"ディスクの空き容量が足りない"_qs;
-    QTest::newRow("EIO, written in place")
-        << EIO << true << u"ディスクへの書き込みに失敗しました。"_qs;
+    if (g_writes++ == 0)
+        return ::write(fd, buffer, size / 2);
+    errno = EIO;
+    return -1;
 }
 
-// The flush to disk fails as on a network share or a USB stick: a file replaced whole stays as
-// it was; one written in place may be incomplete, and the message says so.
-void TextFilesTest::failedFlush()
+} // namespace
+
+void TextFilesTest::failedWriteOrFlush_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<bool>("inPlace");    // a file of two links is written in place
+    QTest::addColumn<bool>("writeFails"); // else the flush does
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("flush, EIO, replaced whole")
+        << EIO << false << false << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("flush, ENOSPC, replaced whole")
+        << ENOSPC << false << false << u"ディスクの空き容量が足りない"_qs;
+    QTest::newRow("flush, EDQUOT, replaced whole")
+        << EDQUOT << false << false << u"ディスクの空き容量が足りない"_qs;
+    QTest::newRow("flush, EIO, written in place")
+        << EIO << true << false << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("write breaking midway, replaced whole")
+        << EIO << false << true << u"ディスクへの書き込みに失敗しました。"_qs;
+    QTest::newRow("write breaking midway, written in place")
+        << EIO << true << true << u"ディスクへの書き込みに失敗しました。"_qs;
+}
+
+// The disk fails as a network share or a USB stick does: a file replaced whole stays as it was
+// and no temporary file is left; one written in place may be incomplete, and the message says so.
+void TextFilesTest::failedWriteOrFlush()
 {
     QFETCH(int, error);
     QFETCH(bool, inPlace);
+    QFETCH(bool, writeFails);
     QFETCH(QString, reason);
     const QString file = path("prog.txt");
     WriteBytes(file, "OLD\r\n");
@@ -596,10 +624,14 @@ void TextFilesTest::failedFlush()
                  0);
     const QStringList entries = Entries(m_dir->path());
     g_syncError = error;
-    std::optional<InjectedFileSystemCalls> injected(std::in_place,
-                                                    FileSystemCalls{::read, FailingSync});
+    g_writes = 0;
+    std::optional<InjectedFileSystemCalls> injected;
+    if (writeFails)
+        injected.emplace(FileSystemCalls{::read, ::fdatasync, WriteHalfThenFail});
+    else
+        injected.emplace(FileSystemCalls{::read, FailingSync});
 
-    const auto saved = WriteProgramFile(file, u"M30"_qs);
+    const auto saved = WriteProgramFile(file, u"G90\r\nG00X0Y0\r\nM30"_qs);
     injected.reset();
 
     QVERIFY(!saved.has_value());
@@ -607,6 +639,7 @@ void TextFilesTest::failedFlush()
     QVERIFY2(message.contains(reason), qPrintable(message));
     QVERIFY2(message.contains(u"「%1」"_qs.arg(file)), qPrintable(message));
     if (inPlace) {
+        QVERIFY2(message.contains(u"への書き込みが途中で失敗しました。"_qs), qPrintable(message));
         QVERIFY2(message.contains(u"ファイルは不完全なおそれがあります。"_qs), qPrintable(message));
         QVERIFY2(message.contains(u"ボックスの内容はそのまま残っている"_qs), qPrintable(message));
     } else {
@@ -820,6 +853,227 @@ void TextFilesTest::writableFileInReadOnlyFolder()
     QVERIFY2(saved.has_value(), ErrorOf(saved).constData());
     QCOMPARE(ReadBytes(file), QByteArray("M30\r\n"));
     QCOMPARE(Entries(m_dir->path()), QStringList{u"prog.txt"_qs});
+}
+
+namespace {
+
+// The output of a tool of Debian's acl and attr packages; false where it could not be run.
+bool RunTool(const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted() || !process.waitForFinished())
+        return false;
+    *output =
+        QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// A file's ACL and every extended attribute, as getfacl and getfattr show them, without its name.
+QString AclAndAttributes(const QString& file)
+{
+    QString acl;
+    QString attributes;
+    if (!RunTool(u"getfacl"_qs, {u"--omit-header"_qs, u"--absolute-names"_qs, file}, &acl) ||
+        !RunTool(u"getfattr"_qs, {u"--absolute-names"_qs, u"-d"_qs, u"-m"_qs, u"-"_qs, file},
+                 &attributes))
+        return u"(getfacl or getfattr failed: %1 %2)"_qs.arg(acl, attributes);
+    QStringList lines = (acl + attributes).split(u'\n');
+    lines.removeIf([](const QString& line) { return line.startsWith(u"# file:"); });
+    return lines.join(u'\n');
+}
+
+// Runs each command ("%f" the file, "%d" its folder); empty when all ran, else why the test is
+// skipped: the tools are missing or the temporary folder's file system has no ACLs or
+// attributes.
+QString Prepare(const QList<QStringList>& commands, const QString& file)
+{
+    for (QStringList command : commands) {
+        command.replaceInStrings(u"%f"_qs, file);
+        command.replaceInStrings(u"%d"_qs, QFileInfo(file).absolutePath());
+        const QString program = command.takeFirst();
+        QString output;
+        if (!RunTool(program, command, &output)) {
+            if (output.isEmpty())
+                return u"%1 is not installed (scripts/deps.sh installs acl and attr)"_qs.arg(
+                    program);
+            return u"the temporary folder takes no ACL or attribute here: %1"_qs.arg(output);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void TextFilesTest::aclAndAttributesAreKept_data()
+{
+    QTest::addColumn<QList<QStringList>>("commands");
+
+    const QStringList userAcl{u"setfacl"_qs, u"-m"_qs, u"u:1000:rw-"_qs, u"%f"_qs};
+    const QStringList attribute{u"setfattr"_qs, u"-n"_qs,   u"user.machine"_qs,
+                                u"-v"_qs,       u"MC-3"_qs, u"%f"_qs};
+    QTest::newRow("an ACL") << QList<QStringList>{userAcl};
+    QTest::newRow("a user attribute") << QList<QStringList>{attribute};
+    QTest::newRow("an ACL, an attribute and one of binary bytes") << QList<QStringList>{
+        userAcl,
+        attribute,
+        {u"setfattr"_qs, u"-n"_qs, u"user.bytes"_qs, u"-v"_qs, u"0x00ff0d0a"_qs, u"%f"_qs}};
+    // What the folder would give a new file is no part of the file saved over.
+    QTest::newRow("none, in a folder whose default ACL gives a group rw-")
+        << QList<QStringList>{{u"setfacl"_qs, u"-d"_qs, u"-m"_qs, u"g:1000:rw-"_qs, u"%d"_qs}};
+}
+
+void TextFilesTest::aclAndAttributesAreKept()
+{
+    QFETCH(QList<QStringList>, commands);
+    const QString file = path("prog.txt");
+    WriteBytes(file, "OLD\r\n");
+    if (const QString skip = Prepare(commands, file); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    const QString before = AclAndAttributes(file);
+
+    for (const QString& text : {u"G90"_qs, u"M30"_qs}) {
+        const auto saved = WriteProgramFile(file, text);
+        QVERIFY2(saved.has_value(), ErrorOf(saved).constData());
+        QCOMPARE(ReadBytes(file), text.toLatin1() + "\r\n");
+        QCOMPARE(AclAndAttributes(file), before);
+        QCOMPARE(Entries(m_dir->path()), QStringList{u"prog.txt"_qs});
+    }
+}
+
+void TextFilesTest::newFileGetsWhatAPlainOpenGives_data()
+{
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<QList<QStringList>>("commands");
+
+    QTest::newRow("umask 022") << 022 << QList<QStringList>{};
+    QTest::newRow("umask 077") << 077 << QList<QStringList>{};
+    QTest::newRow("umask 002") << 002 << QList<QStringList>{};
+    // A default ACL stands in for the umask: the group gets rw-, and the mask with it.
+    QTest::newRow("a default ACL giving a group rw-, umask 022")
+        << 022
+        << QList<QStringList>{{u"setfacl"_qs, u"-d"_qs, u"-m"_qs, u"g:1000:rw-"_qs, u"%d"_qs}};
+}
+
+void TextFilesTest::newFileGetsWhatAPlainOpenGives()
+{
+    QFETCH(int, umask);
+    QFETCH(QList<QStringList>, commands);
+    const QString file = path("prog.txt");
+    if (const QString skip = Prepare(commands, file); !skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    const mode_t saved = ::umask(mode_t(umask));
+    const auto written = WriteProgramFile(file, u"M30"_qs);
+    const int plain =
+        ::open(QFile::encodeName(path("plain.txt")).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ::umask(saved);
+    QVERIFY2(written.has_value(), ErrorOf(written).constData());
+    QVERIFY(plain >= 0);
+    ::close(plain);
+
+    struct stat made {};
+    struct stat expected {};
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &made), 0);
+    QCOMPARE(::stat(QFile::encodeName(path("plain.txt")).constData(), &expected), 0);
+    QCOMPARE(made.st_mode, expected.st_mode);
+    if (!commands.isEmpty()) {
+        QCOMPARE(AclAndAttributes(file), AclAndAttributes(path("plain.txt")));
+        QVERIFY2(AclAndAttributes(file).contains(u"mask::rw-"), qPrintable(AclAndAttributes(file)));
+    }
+}
+
+// A file that is a mount point cannot be renamed over (EBUSY), as a share refuses to rename over
+// a file another machine has open: no right to the folder, no write in place, no temporary file
+// left.
+void TextFilesTest::refusedRenameWritesNothing()
+{
+    if (::geteuid() != 0)
+        QSKIP("mounting a file over another needs root");
+    const QString file = path("prog.txt");
+    WriteBytes(file, "OLD\r\n");
+    const QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    const QString mounted = elsewhere.filePath(u"mounted.txt"_qs);
+    WriteBytes(mounted, "MOUNTED\r\n");
+    if (::mount(QFile::encodeName(mounted).constData(), QFile::encodeName(file).constData(),
+                nullptr, MS_BIND, nullptr) != 0)
+        QSKIP(qPrintable(u"cannot mount a file over another: "_qs +
+                         QString::fromLocal8Bit(std::strerror(errno))));
+    const QStringList entries = Entries(m_dir->path());
+
+    const auto saved = WriteProgramFile(file, u"M30"_qs);
+    const QByteArray after = ReadBytes(file);
+    const QStringList entriesAfter = Entries(m_dir->path());
+    ::umount2(QFile::encodeName(file).constData(), MNT_DETACH);
+
+    QVERIFY(!saved.has_value());
+    const QString& message = saved.error().message;
+    QVERIFY2(message.contains(u"保存先のフォルダーに書き込む権限がありません。"_qs),
+             qPrintable(message));
+    QVERIFY2(message.endsWith(u"\n元のファイルは変更されていません。"_qs), qPrintable(message));
+    QCOMPARE(after, QByteArray("MOUNTED\r\n"));
+    QCOMPARE(entriesAfter, entries);
+}
+
+namespace {
+
+// Another program makes the file while the save writes its temporary file: a second name of
+// its own file.
+QByteArray g_appearing;
+QByteArray g_appearingAs;
+
+ssize_t WriteWhileAFileAppears(int fd, const void* buffer, size_t size)
+{
+    if (!g_appearing.isEmpty()) {
+        WriteBytes(QFile::decodeName(g_appearing), "THEIRS\r\n");
+        if (::link(g_appearing.constData(), g_appearingAs.constData()) != 0)
+            return -1;
+        g_appearing.clear();
+    }
+    return ::write(fd, buffer, size);
+}
+
+bool g_readNonBlocking = true;
+
+ssize_t ReadNotingTheFlags(int fd, void* buffer, size_t size)
+{
+    g_readNonBlocking = (::fcntl(fd, F_GETFL) & O_NONBLOCK) != 0;
+    return ::read(fd, buffer, size);
+}
+
+} // namespace
+
+// The new name is taken meanwhile: the file there is not renamed over but saved over as any
+// existing file, here in place since it has a second link.
+void TextFilesTest::fileThatAppearedMeanwhileIsSavedOverAsAnExistingOne()
+{
+    const QString file = path("prog.txt");
+    g_appearing = QFile::encodeName(path("theirs.txt"));
+    g_appearingAs = QFile::encodeName(file);
+    std::optional<InjectedFileSystemCalls> injected(
+        std::in_place, FileSystemCalls{::read, ::fdatasync, WriteWhileAFileAppears});
+    const auto saved = WriteProgramFile(file, u"M30"_qs);
+    injected.reset();
+
+    QVERIFY2(saved.has_value(), ErrorOf(saved).constData());
+    QVERIFY(g_appearing.isEmpty());
+    QCOMPARE(ReadBytes(path("theirs.txt")), QByteArray("M30\r\n"));
+    QCOMPARE(Entries(m_dir->path()), (QStringList{u"prog.txt"_qs, u"theirs.txt"_qs}));
+}
+
+// A named pipe is opened without waiting; a file once known to be one is read as a slow disk or
+// share needs, waiting for each piece.
+void TextFilesTest::readsWaitingForTheDisk()
+{
+    const QString file = path("list.txt");
+    WriteBytes(file, "X1.Y1.\r\n");
+    g_readNonBlocking = true;
+    std::optional<InjectedFileSystemCalls> injected(std::in_place,
+                                                    FileSystemCalls{ReadNotingTheFlags});
+    const auto read = ReadCoordinateFile(file);
+    injected.reset();
+    QVERIFY2(read.has_value(), ErrorOf(read).constData());
+    QVERIFY(!g_readNonBlocking);
 }
 
 QTEST_GUILESS_MAIN(TextFilesTest)
