@@ -180,6 +180,10 @@ void HoleCheckView::render()
         m_image = QImage(size(), QImage::Format_RGB32);
     m_image.fill(kBackground);
     drawGrid();
+    {
+        QPainter painter(&m_image);
+        drawBeneathHoles(painter);
+    }
     mapHoles();
     stampHoles();
     m_stale = false;
@@ -317,6 +321,13 @@ void HoleCheckView::stampHoles()
     }
 }
 
+QString HoleCheckView::describe(std::size_t hole) const
+{
+    return Describe(*m_reading, m_reading->holes[hole]);
+}
+
+void HoleCheckView::drawBeneathHoles(QPainter& /*painter*/) {}
+
 void HoleCheckView::paintEvent(QPaintEvent* /*event*/)
 {
     if (m_stale || m_image.size() != size())
@@ -438,9 +449,7 @@ void HoleCheckView::hover(QPoint pixel)
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(mapToGlobal(pixel),
-                       Describe(*m_reading, m_reading->holes[static_cast<std::size_t>(hole)]),
-                       this);
+    QToolTip::showText(mapToGlobal(pixel), describe(static_cast<std::size_t>(hole)), this);
 }
 
 } // namespace holecheck
