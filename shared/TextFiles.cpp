@@ -12,6 +12,8 @@
 #include <climits>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -97,11 +99,11 @@ QString OpenForReadingReason(int error)
     }
 }
 
-QString TooLargeReason(qint64 size)
+QString TooLargeReason(qint64 size, qint64 maxBytes)
 {
     return QStringLiteral(
                "ファイルが大きすぎます。大きさは %1 バイトで、読み込めるのは %2 バイトまでです。")
-        .arg(QString::number(size), QString::number(kMaxCoordinateFileBytes));
+        .arg(QString::number(size), QString::number(maxBytes));
 }
 
 FileError ReadError(const QString& path, const QString& reason)
@@ -139,8 +141,11 @@ std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
     return text;
 }
 
-std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
-                                                       const CoordinateTextDecoder::Sink& addUtf8)
+namespace {
+
+// A regular file of at most maxBytes read to its end, a megabyte at a time given to addBytes.
+std::expected<void, FileError> ReadPieces(const QString& path, qint64 maxBytes,
+                                          const std::function<void(QByteArrayView)>& addBytes)
 {
     // Without blocking, so that a named pipe without a writer cannot hold the window; what was
     // opened is looked at, not the name, which may have changed in between.
@@ -154,10 +159,9 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
             ReadError(path, WithSystemText(QStringLiteral("ファイルを開けませんでした。"), errno)));
     if (const QString notAFile = NotAFile(status.st_mode); !notAFile.isEmpty())
         return std::unexpected(ReadError(path, notAFile));
-    if (status.st_size > kMaxCoordinateFileBytes)
-        return std::unexpected(ReadError(path, TooLargeReason(status.st_size)));
+    if (status.st_size > maxBytes)
+        return std::unexpected(ReadError(path, TooLargeReason(status.st_size, maxBytes)));
 
-    CoordinateTextDecoder decoder(addUtf8);
     std::vector<char> buffer(kReadPieceBytes);
     qint64 total = 0;
     for (;;) {
@@ -170,9 +174,9 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
             break;
         total += got;
         // Grown while it was read.
-        if (total > kMaxCoordinateFileBytes)
-            return std::unexpected(ReadError(path, TooLargeReason(total)));
-        decoder.add(QByteArrayView(buffer.data(), got));
+        if (total > maxBytes)
+            return std::unexpected(ReadError(path, TooLargeReason(total, maxBytes)));
+        addBytes(QByteArrayView(buffer.data(), got));
     }
     // The end came before the size that the file had when it was opened.
     if (total < status.st_size)
@@ -180,8 +184,33 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
             path, QStringLiteral("読み込みの途中でファイルが終わりました。%1 バイトのうち %2 "
                                  "バイトしか読めませんでした。")
                       .arg(QString::number(status.st_size), QString::number(total))));
+    return {};
+}
+
+} // namespace
+
+std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
+                                                       const CoordinateTextDecoder::Sink& addUtf8)
+{
+    CoordinateTextDecoder decoder(addUtf8);
+    const std::expected<void, FileError> read = ReadPieces(
+        path, kMaxCoordinateFileBytes, [&decoder](QByteArrayView bytes) { decoder.add(bytes); });
+    if (!read)
+        return std::unexpected(read.error());
     decoder.finish();
     return decoder.longestLine();
+}
+
+std::expected<std::string, FileError> ReadFileBytes(const QString& path, qint64 maxBytes)
+{
+    std::string bytes;
+    const std::expected<void, FileError> read =
+        ReadPieces(path, maxBytes, [&bytes](QByteArrayView piece) {
+            bytes.append(piece.data(), static_cast<std::size_t>(piece.size()));
+        });
+    if (!read)
+        return std::unexpected(read.error());
+    return bytes;
 }
 
 namespace {
