@@ -1,5 +1,6 @@
 #include "quonix/CenterDrillWindow.h"
 
+#include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
@@ -84,6 +85,7 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
 {
     connectEvents();
     createViewMenu();
+    createFileMenu();
     formLoad();
 }
 
@@ -98,6 +100,12 @@ void CenterDrillWindow::connectEvents()
 }
 
 // "穴位置の確認" draws the program of the output box.
+// "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
+void CenterDrillWindow::createFileMenu()
+{
+    dxfimport::AddDxfImportMenu(*this, viewMenu(), fileDialog(), messageBoxes(), m_text6);
+}
+
 void CenterDrillWindow::createViewMenu()
 {
     holecheck::AddHoleCheckItem(viewMenu(), *this, {{QStringLiteral("NC文自動作成BOX"), &m_text1}});

@@ -1,5 +1,6 @@
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
@@ -168,6 +169,7 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
 {
     connectEvents();
     createViewMenu();
+    createFileMenu();
     formLoad();
 }
 
@@ -184,6 +186,12 @@ void HoleMachiningWindow::connectEvents()
 }
 
 // "穴位置の確認" draws the program of the output box or of the accumulation box.
+// "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
+void HoleMachiningWindow::createFileMenu()
+{
+    dxfimport::AddDxfImportMenu(*this, viewMenu(), fileDialog(), messageBoxes(), m_text6);
+}
+
 void HoleMachiningWindow::createViewMenu()
 {
     holecheck::AddHoleCheckItem(
