@@ -1,11 +1,1057 @@
 #include "dxf/DxfReader.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <unordered_map>
+
 namespace dxf {
+namespace {
+
+constexpr std::string_view kBinarySentinel{"AutoCAD Binary DXF\r\n\x1a\0", 22};
+
+// One group: a code and its value. ASCII groups keep the value's text and read numbers when
+// asked; binary groups carry numbers already typed by their code.
+struct Group {
+    int code = 0;
+    std::string_view text;
+    double number = 0;
+    bool typed = false;
+    std::size_t line = 0;
+};
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && IsSpace(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back()))
+        s.remove_suffix(1);
+    return s;
+}
+
+char Upper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool IsCp932Lead(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+// Names (layers, blocks) compare without regard to ASCII case, as the CAD programs do. In code
+// page 932 the second byte of a character can be an ASCII letter; it is compared exactly.
+bool SameName(std::string_view a, std::string_view b, bool cp932)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) {
+            if (cp932 && IsCp932Lead(a[i]) && i + 1 < a.size()) {
+                ++i;
+                if (a[i] != b[i])
+                    return false;
+            }
+        } else if (Upper(a[i]) != Upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool IsKeyword(std::string_view value, std::string_view keyword)
+{
+    return SameName(Trim(value), keyword, false);
+}
+
+std::optional<double> ParseNumber(std::string_view text)
+{
+    text = Trim(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+// ASCII DXF: a group code line and a value line, ending in LF or CR LF.
+class AsciiGroups {
+public:
+    explicit AsciiGroups(std::string_view bytes) : m_bytes(bytes) {}
+
+    // False at the end; m_error says whether the end is a fault.
+    bool Next(Group& group)
+    {
+        std::string_view codeLine;
+        if (!NextLine(codeLine))
+            return false;
+        group.line = m_line;
+        const std::string_view code = Trim(codeLine);
+        int value = 0;
+        const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
+        if (code.empty() || ec != std::errc() || end != code.data() + code.size()) {
+            // Blank lines after the last group end the file; a last line without its line end
+            // is what is left of a group that was cut off.
+            const std::string_view rest = m_bytes.substr(codeLine.data() - m_bytes.data());
+            if (!Trim(rest).empty())
+                m_error = Error{rest.find('\n') == std::string_view::npos ? ErrorKind::CutShort
+                                                                          : ErrorKind::BadValue,
+                                m_line};
+            return false;
+        }
+        group.code = value;
+        if (!NextLine(group.text)) {
+            m_error = Error{ErrorKind::CutShort, m_line};
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<Error> m_error;
+    std::size_t m_line = 0;
+
+private:
+    bool NextLine(std::string_view& line)
+    {
+        if (m_pos >= m_bytes.size())
+            return false;
+        const char* start = m_bytes.data() + m_pos;
+        const std::size_t rest = m_bytes.size() - m_pos;
+        const void* newline = std::memchr(start, '\n', rest);
+        std::size_t length = newline ? static_cast<const char*>(newline) - start : rest;
+        m_pos += length + (newline ? 1 : 0);
+        if (length > 0 && start[length - 1] == '\r')
+            --length;
+        line = std::string_view(start, length);
+        ++m_line;
+        return true;
+    }
+
+    std::string_view m_bytes;
+    std::size_t m_pos = 0;
+};
+
+// Binary DXF: after the sentinel, a group code of two bytes (R13 and later) or of one byte with
+// 255 announcing two more (R12), then a value whose type the code's range gives.
+class BinaryGroups {
+public:
+    BinaryGroups(std::string_view bytes, bool wideCodes) : m_bytes(bytes), m_wide(wideCodes) {}
+
+    bool Next(Group& group)
+    {
+        if (m_pos >= m_bytes.size())
+            return false;
+        int code = Byte(m_pos);
+        if (m_wide || code == 255) {
+            const std::size_t at = m_wide ? m_pos : m_pos + 1;
+            if (at + 2 > m_bytes.size())
+                return Short();
+            code = static_cast<std::int16_t>(Byte(at) | Byte(at + 1) << 8);
+            m_pos = at + 2;
+        } else {
+            ++m_pos;
+        }
+        group.code = code;
+        group.typed = true;
+        group.number = 0;
+        group.text = {};
+        switch (TypeOf(code)) {
+        case Type::Chunk: {
+            if (m_pos >= m_bytes.size())
+                return Short();
+            const std::size_t length = Byte(m_pos);
+            if (m_pos + 1 + length > m_bytes.size())
+                return Short();
+            group.text = m_bytes.substr(m_pos + 1, length);
+            m_pos += 1 + length;
+            return true;
+        }
+        case Type::String: {
+            const std::size_t end = m_bytes.find('\0', m_pos);
+            if (end == std::string_view::npos)
+                return Short();
+            group.text = m_bytes.substr(m_pos, end - m_pos);
+            group.typed = false;
+            m_pos = end + 1;
+            return true;
+        }
+        case Type::Byte:
+            return Fixed<std::uint8_t>(group);
+        case Type::Int16:
+            return Fixed<std::int16_t>(group);
+        case Type::Int32:
+            return Fixed<std::int32_t>(group);
+        case Type::Int64:
+            return Fixed<std::int64_t>(group);
+        case Type::Double:
+            return Fixed<double>(group);
+        }
+        return Short();
+    }
+
+    std::optional<Error> m_error;
+    std::size_t m_line = 0;
+
+private:
+    enum class Type : std::uint8_t { String, Chunk, Byte, Int16, Int32, Int64, Double };
+
+    static Type TypeOf(int code)
+    {
+        const auto in = [code](int low, int high) { return code >= low && code <= high; };
+        if (in(310, 319) || code == 1004)
+            return Type::Chunk;
+        if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
+            return Type::Double;
+        if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) ||
+            in(1060, 1070))
+            return Type::Int16;
+        if (in(90, 99) || in(420, 459) || code == 1071)
+            return Type::Int32;
+        if (in(160, 169))
+            return Type::Int64;
+        if (in(290, 299))
+            return Type::Byte;
+        return Type::String;
+    }
+
+    int Byte(std::size_t at) const { return static_cast<unsigned char>(m_bytes[at]); }
+
+    template <typename T> bool Fixed(Group& group)
+    {
+        if (m_pos + sizeof(T) > m_bytes.size())
+            return Short();
+        // Binary DXF is little-endian, as is every machine this builds for.
+        T value;
+        std::memcpy(&value, m_bytes.data() + m_pos, sizeof(T));
+        m_pos += sizeof(T);
+        group.number = static_cast<double>(value);
+        return true;
+    }
+
+    bool Short()
+    {
+        m_error = Error{ErrorKind::CutShort, 0};
+        return false;
+    }
+
+    std::string_view m_bytes;
+    bool m_wide;
+    std::size_t m_pos = 0;
+};
+
+struct Vec {
+    double x = 0, y = 0, z = 0;
+};
+
+Vec operator+(Vec a, Vec b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec operator-(Vec a, Vec b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec operator*(double s, Vec a)
+{
+    return {s * a.x, s * a.y, s * a.z};
+}
+double Dot(Vec a, Vec b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec Cross(Vec a, Vec b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Length(Vec a)
+{
+    return std::sqrt(Dot(a, a));
+}
+Vec Normalized(Vec a)
+{
+    return (1 / Length(a)) * a;
+}
+bool Finite(Vec a)
+{
+    return std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z);
+}
+
+// The object coordinate system of an extrusion direction, by the arbitrary-axis algorithm: its
+// X axis lies in the world's XY plane unless the extrusion is near the world's Z axis.
+struct Ocs {
+    Vec ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
+
+    explicit Ocs(Vec extrusion)
+    {
+        const double length = Length(extrusion);
+        if (!(length > 0) || !std::isfinite(length) ||
+            (extrusion.x == 0 && extrusion.y == 0 && extrusion.z > 0))
+            return;
+        az = (1 / length) * extrusion;
+        constexpr double kNearZ = 1.0 / 64;
+        ax = Normalized(std::abs(az.x) < kNearZ && std::abs(az.y) < kNearZ ? Cross({0, 1, 0}, az)
+                                                                           : Cross({0, 0, 1}, az));
+        ay = Normalized(Cross(az, ax));
+    }
+
+    Vec ToWorld(Vec p) const { return p.x * ax + p.y * ay + p.z * az; }
+};
+
+// p' = l p + t, with l's columns c[0], c[1], c[2].
+struct Affine {
+    std::array<Vec, 3> c{Vec{1, 0, 0}, Vec{0, 1, 0}, Vec{0, 0, 1}};
+    Vec t;
+
+    Vec Direction(Vec v) const { return v.x * c[0] + v.y * c[1] + v.z * c[2]; }
+    Vec Point(Vec p) const { return Direction(p) + t; }
+    Affine Then(const Affine& inner) const // this after inner
+    {
+        return {{Direction(inner.c[0]), Direction(inner.c[1]), Direction(inner.c[2])},
+                Point(inner.t)};
+    }
+};
+
+// A circle (its centre and two radius vectors in its plane) or a point, in the coordinates of
+// the block or world that holds it.
+struct Shape {
+    Vec centre, u, v;
+    std::uint32_t layer;
+    bool point;
+};
+
+struct Insert {
+    std::string_view name;
+    Affine first;    // the block's coordinates to its holder's, for row 0 and column 0
+    Vec column, row; // the step from one column (row) of a MINSERT array to the next
+    int columns, rows;
+    std::uint32_t layer;
+    std::uint32_t block = 0; // index into Reader::m_blocks once resolved
+    bool known = false;
+};
+
+struct Item {
+    bool insert;
+    std::uint32_t index; // into m_shapes or m_inserts
+};
+
+struct Block {
+    std::string_view name;
+    Vec base;
+    std::vector<Item> items;
+};
+
+// The fields of the entity or table record being read, all that the reader looks at.
+struct Record {
+    enum class Kind : std::uint8_t { None, Circle, Arc, Point, Insert, Block, Layer, Other };
+    Kind kind = Kind::None;
+    Vec at, extrusion{0, 0, 1}, scale{1, 1, 1};
+    double radius = 0, angle = 0, endAngle = 0, columnSpacing = 0, rowSpacing = 0;
+    int flags = 0, rows = 1, colour = 7;
+    std::string_view layer, name;
+    bool paper = false;
+};
+
+bool Close(double a, double b, double absolute)
+{
+    return std::abs(a - b) <= std::max(1e-9 * std::max(std::abs(a), std::abs(b)), absolute);
+}
+
+double Turn(double degrees)
+{
+    const double r = std::fmod(degrees, 360.0);
+    return r < 0 ? r + 360 : r;
+}
+
+// An arc whose end angle differs from its start by whole turns is a full circle; one whose
+// angles are equal is nothing.
+bool FullTurn(double start, double end)
+{
+    constexpr double kDegrees = 1e-13;
+    return !Close(start, end, kDegrees) && Close(Turn(start), Turn(end), kDegrees);
+}
+
+class Layers {
+public:
+    std::uint32_t Find(std::string_view name, bool cp932)
+    {
+        if (name.empty())
+            name = "0";
+        if (m_cached && name == m_lastName)
+            return m_last;
+        std::uint32_t index = 0;
+        if (const auto found = m_exact.find(name); found != m_exact.end()) {
+            index = found->second;
+        } else {
+            index = static_cast<std::uint32_t>(m_layers.size());
+            for (std::uint32_t i = 0; i < m_layers.size(); ++i) {
+                if (SameName(m_layers[i].name, name, cp932)) {
+                    index = i;
+                    break;
+                }
+            }
+            if (index == m_layers.size())
+                m_layers.push_back(Layer{std::string(name), true});
+            m_exact.emplace(std::string(name), index);
+        }
+        m_cached = true;
+        m_lastName = name;
+        m_last = index;
+        return index;
+    }
+
+    std::vector<Layer> m_layers;
+
+private:
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const
+        {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_exact;
+    std::string_view m_lastName;
+    std::uint32_t m_last = 0;
+    bool m_cached = false;
+};
+
+bool IsPaperSpace(std::string_view blockName)
+{
+    constexpr std::string_view kPaper = "*PAPER_SPACE";
+    return blockName.size() >= kPaper.size() &&
+           SameName(blockName.substr(0, kPaper.size()), kPaper, false);
+}
+
+bool IsModelSpace(std::string_view blockName)
+{
+    return SameName(blockName, "*MODEL_SPACE", false);
+}
+
+template <typename Groups> class Reader {
+public:
+    explicit Reader(Groups groups) : m_groups(std::move(groups)) {}
+
+    std::expected<Drawing, Error> Read()
+    {
+        Group group;
+        bool first = true;
+        while (m_groups.Next(group)) {
+            if (group.code == 999)
+                continue;
+            if (first) {
+                first = false;
+                if (group.code != 0 ||
+                    !(IsKeyword(group.text, "SECTION") || IsKeyword(group.text, "EOF")))
+                    return std::unexpected(Error{ErrorKind::NotDxf, group.line});
+            }
+            if (!Take(group) || m_error)
+                break;
+        }
+        if (m_error)
+            return std::unexpected(*m_error);
+        if (m_groups.m_error)
+            return std::unexpected(first && m_groups.m_error->kind == ErrorKind::BadValue
+                                       ? Error{ErrorKind::NotDxf, m_groups.m_error->line}
+                                       : *m_groups.m_error);
+        if (first)
+            return std::unexpected(Error{ErrorKind::NotDxf, 0});
+        if (!m_ended && m_section != Section::None)
+            return std::unexpected(Error{ErrorKind::CutShort, m_groups.m_line});
+        return Finish();
+    }
+
+private:
+    enum class Section : std::uint8_t { None, Unnamed, Header, Tables, Blocks, Entities, Other };
+
+    // False after EOF.
+    bool Take(const Group& group)
+    {
+        if (group.code == 0) {
+            EndRecord();
+            if (IsKeyword(group.text, "EOF")) {
+                m_ended = true;
+                return false;
+            }
+            if (IsKeyword(group.text, "SECTION")) {
+                m_section = Section::Unnamed;
+                return true;
+            }
+            if (IsKeyword(group.text, "ENDSEC")) {
+                m_section = Section::None;
+                return true;
+            }
+            StartRecord(group.text);
+            return true;
+        }
+        switch (m_section) {
+        case Section::Unnamed:
+            if (group.code == 2)
+                m_section = SectionNamed(Trim(group.text));
+            break;
+        case Section::Header:
+            TakeHeader(group);
+            break;
+        case Section::None:
+        case Section::Other:
+            break;
+        case Section::Tables:
+        case Section::Blocks:
+        case Section::Entities:
+            if (m_record.kind != Record::Kind::None)
+                TakeField(group);
+            break;
+        }
+        return true;
+    }
+
+    static Section SectionNamed(std::string_view name)
+    {
+        if (IsKeyword(name, "HEADER"))
+            return Section::Header;
+        if (IsKeyword(name, "TABLES"))
+            return Section::Tables;
+        if (IsKeyword(name, "BLOCKS"))
+            return Section::Blocks;
+        if (IsKeyword(name, "ENTITIES"))
+            return Section::Entities;
+        return Section::Other;
+    }
+
+    void TakeHeader(const Group& group)
+    {
+        if (group.code == 9) {
+            m_variable = Trim(group.text);
+        } else if (m_variable == "$ACADVER" && group.code == 1) {
+            m_drawing.version = std::string(Trim(group.text));
+        } else if (m_variable == "$INSUNITS" && group.code == 70) {
+            m_drawing.insunits = Integer(group);
+        } else if (m_variable == "$DWGCODEPAGE" && group.code == 3) {
+            m_drawing.codePage = std::string(Trim(group.text));
+        }
+    }
+
+    void StartRecord(std::string_view type)
+    {
+        using Kind = Record::Kind;
+        m_record = Record{};
+        type = Trim(type);
+        if (m_section == Section::Tables) {
+            m_record.kind = type == "LAYER" ? Kind::Layer : Kind::None;
+            return;
+        }
+        if (m_section != Section::Blocks && m_section != Section::Entities)
+            return;
+        if (type == "CIRCLE")
+            m_record.kind = Kind::Circle;
+        else if (type == "ARC")
+            m_record.kind = Kind::Arc;
+        else if (type == "POINT")
+            m_record.kind = Kind::Point;
+        else if (type == "INSERT")
+            m_record.kind = Kind::Insert;
+        else if (type == "BLOCK" && m_section == Section::Blocks)
+            m_record.kind = Kind::Block;
+        else if (type == "ENDBLK")
+            m_block = kNone;
+        else
+            m_record.kind = Kind::Other;
+    }
+
+    void TakeField(const Group& group)
+    {
+        using Kind = Record::Kind;
+        Record& r = m_record;
+        if (r.kind == Kind::Other) {
+            if (group.code == 67)
+                r.paper = Integer(group) == 1;
+            return;
+        }
+        switch (group.code) {
+        case 2:
+            r.name = group.text;
+            break;
+        case 8:
+            r.layer = group.text;
+            break;
+        case 10:
+            r.at.x = Number(group);
+            break;
+        case 20:
+            r.at.y = Number(group);
+            break;
+        case 30:
+            r.at.z = Number(group);
+            break;
+        case 40:
+            r.radius = Number(group);
+            break;
+        case 41:
+            r.scale.x = Number(group);
+            break;
+        case 42:
+            r.scale.y = Number(group);
+            break;
+        case 43:
+            r.scale.z = Number(group);
+            break;
+        case 44:
+            r.columnSpacing = Number(group);
+            break;
+        case 45:
+            r.rowSpacing = Number(group);
+            break;
+        case 50:
+            r.angle = Number(group);
+            break;
+        case 51:
+            r.endAngle = Number(group);
+            break;
+        case 62:
+            r.colour = Integer(group);
+            break;
+        case 67:
+            r.paper = Integer(group) == 1;
+            break;
+        case 70:
+            r.flags = Integer(group);
+            break;
+        case 71:
+            r.rows = Integer(group);
+            break;
+        case 210:
+            r.extrusion.x = Number(group);
+            break;
+        case 220:
+            r.extrusion.y = Number(group);
+            break;
+        case 230:
+            r.extrusion.z = Number(group);
+            break;
+        default:
+            break;
+        }
+    }
+
+    double Number(const Group& group)
+    {
+        if (group.typed)
+            return group.number;
+        if (const std::optional<double> value = ParseNumber(group.text))
+            return *value;
+        if (!m_error)
+            m_error = Error{ErrorKind::BadValue, group.line + 1};
+        return 0;
+    }
+
+    int Integer(const Group& group)
+    {
+        const double value = Number(group);
+        if (!(std::abs(value) < 2e9))
+            return 0;
+        return static_cast<int>(value);
+    }
+
+    void EndRecord()
+    {
+        using Kind = Record::Kind;
+        const Record r = m_record;
+        const Kind kind = r.kind;
+        m_record.kind = Kind::None;
+        if (kind == Kind::None)
+            return;
+        if (kind == Kind::Layer) {
+            const std::uint32_t index = m_layers.Find(r.name, Cp932());
+            m_layers.m_layers[index].visible = r.colour >= 0 && (r.flags & 1) == 0;
+            return;
+        }
+        if (kind == Kind::Block) {
+            m_block = kNone;
+            if (IsPaperSpace(r.name))
+                return;
+            m_block = static_cast<std::uint32_t>(m_blocks.size());
+            m_blocks.push_back(Block{r.name, r.at, {}});
+            return;
+        }
+        const bool entities = m_section == Section::Entities;
+        if (entities ? r.paper : m_block == kNone)
+            return;
+        if (entities)
+            ++m_modelEntities;
+        if (kind == Kind::Other || (kind == Kind::Arc && !FullTurn(r.angle, r.endAngle)))
+            return;
+        const std::uint32_t layer = m_layers.Find(r.layer, Cp932());
+        if (kind == Kind::Insert) {
+            Item item{true, static_cast<std::uint32_t>(m_inserts.size())};
+            m_inserts.push_back(MakeInsert(r, layer));
+            if (entities)
+                m_pending.push_back({m_drawing.candidates.size(), item.index});
+            else
+                m_blocks[m_block].items.push_back(item);
+            return;
+        }
+        const Shape shape = MakeShape(r, layer);
+        if (entities) {
+            Emit(shape, Affine{}, layer);
+        } else {
+            m_blocks[m_block].items.push_back({false, static_cast<std::uint32_t>(m_shapes.size())});
+            m_shapes.push_back(shape);
+        }
+    }
+
+    static Shape MakeShape(const Record& r, std::uint32_t layer)
+    {
+        // A POINT's position is in world coordinates; a circle's centre is in its own OCS.
+        if (r.kind == Record::Kind::Point)
+            return Shape{r.at, {}, {}, layer, true};
+        const Ocs ocs(r.extrusion);
+        const double radius = std::abs(r.radius);
+        return Shape{ocs.ToWorld(r.at), radius * ocs.ax, radius * ocs.ay, layer, false};
+    }
+
+    static Insert MakeInsert(const Record& r, std::uint32_t layer)
+    {
+        // Block coordinates less the base point, scaled, turned about the insert's Z, moved to
+        // the insert point, all in the insert's OCS, then to world coordinates.
+        const Ocs ocs(r.extrusion);
+        const double turn = r.angle * (std::numbers::pi / 180);
+        const double cos = std::cos(turn), sin = std::sin(turn);
+        const Vec x = ocs.ToWorld({cos, sin, 0}), y = ocs.ToWorld({-sin, cos, 0});
+        Insert insert;
+        insert.name = Trim(r.name);
+        insert.first.c = {r.scale.x * x, r.scale.y * y, r.scale.z * ocs.az};
+        insert.first.t = ocs.ToWorld(r.at); // less the base point once the block is known
+        // Spacing 0 puts every copy at one place: one copy, as the CAD programs draw it.
+        insert.columns = r.columnSpacing == 0 ? 1 : std::max(1, r.flags);
+        insert.rows = r.rowSpacing == 0 ? 1 : std::max(1, r.rows);
+        insert.column = r.columnSpacing * x;
+        insert.row = r.rowSpacing * y;
+        insert.layer = layer;
+        return insert;
+    }
+
+    void Emit(const Shape& shape, const Affine& m, std::uint32_t layer)
+    {
+        const Vec centre = m.Point(shape.centre);
+        if (shape.point) {
+            if (!Finite(centre))
+                Warn(Warning::Kind::NotFinite);
+            else
+                m_drawing.candidates.push_back({centre.x, centre.y, 0, layer, true});
+            return;
+        }
+        const Vec u = m.Direction(shape.u), v = m.Direction(shape.v);
+        const double lu = Length(u), lv = Length(v);
+        if (!Finite(centre) || !std::isfinite(lu) || !std::isfinite(lv) || !Finite(u) ||
+            !Finite(v)) {
+            Warn(Warning::Kind::NotFinite);
+            return;
+        }
+        const double tolerance = 1e-9 * std::max(lu, lv);
+        if (std::abs(u.z) > tolerance || std::abs(v.z) > tolerance) {
+            Warn(Warning::Kind::NotParallel);
+            return;
+        }
+        if (std::abs(lu - lv) > tolerance || std::abs(Dot(u, v)) > tolerance * std::max(lu, lv)) {
+            Warn(Warning::Kind::Ellipse);
+            return;
+        }
+        m_drawing.candidates.push_back({centre.x, centre.y, lu + lv, layer, false});
+    }
+
+    void Warn(Warning::Kind kind, std::uint32_t count = 1)
+    {
+        m_warnings[static_cast<std::size_t>(kind)] += count;
+    }
+
+    bool Cp932() const { return Encoding() == NameEncoding::Cp932; }
+
+    NameEncoding Encoding() const
+    {
+        const std::string& v = m_drawing.version;
+        if (v.size() == 6 && v.starts_with("AC") && v >= "AC1021")
+            return NameEncoding::Utf8;
+        if (m_drawing.codePage.empty() || SameName(m_drawing.codePage, "ANSI_932", false))
+            return NameEncoding::Cp932;
+        return NameEncoding::Other;
+    }
+
+    void ResolveBlocks()
+    {
+        std::unordered_map<std::string, std::uint32_t> byName;
+        const auto key = [this](std::string_view name) {
+            std::string folded(name);
+            for (std::size_t i = 0; i < folded.size(); ++i) {
+                if (Cp932() && IsCp932Lead(folded[i]))
+                    ++i;
+                else
+                    folded[i] = Upper(folded[i]);
+            }
+            return folded;
+        };
+        for (std::uint32_t i = 0; i < m_blocks.size(); ++i)
+            byName.emplace(key(Trim(m_blocks[i].name)), i);
+        for (Insert& insert : m_inserts) {
+            const auto found = byName.find(key(insert.name));
+            if (found == byName.end())
+                continue;
+            insert.block = found->second;
+            insert.known = true;
+            insert.first.t = insert.first.t - insert.first.Direction(m_blocks[found->second].base);
+        }
+    }
+
+    // One insert, with every block that it holds, depth first with a stack of its own so that a
+    // deep nesting cannot overflow the call stack.
+    void Expand(std::uint32_t top)
+    {
+        struct Frame {
+            std::uint32_t insert;
+            Affine holder; // the holder's coordinates to the world's
+            std::uint32_t layer;
+            int column = 0, row = 0;
+            std::size_t item = 0;
+            bool open = false;
+            Affine m{}; // the present copy's block coordinates to the world's
+        };
+        if (!m_inserts[top].known) {
+            Warn(Warning::Kind::UnknownBlock);
+            return;
+        }
+        if (m_expanded >= kMaxCandidates) {
+            Warn(Warning::Kind::TooMany);
+            return;
+        }
+        std::vector<Frame> stack{Frame{top, Affine{}, m_inserts[top].layer}};
+        std::vector<bool> open(m_blocks.size(), false);
+        open[m_inserts[top].block] = true;
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            const Insert& insert = m_inserts[f.insert];
+            if (!f.open) {
+                if (f.row == insert.rows) {
+                    open[insert.block] = false;
+                    stack.pop_back();
+                    continue;
+                }
+                if (++m_expanded > kMaxCandidates) {
+                    Warn(Warning::Kind::TooMany);
+                    return;
+                }
+                Affine copy = insert.first;
+                copy.t = copy.t + f.column * insert.column + f.row * insert.row;
+                f.m = f.holder.Then(copy);
+                f.item = 0;
+                f.open = true;
+                if (++f.column == insert.columns) {
+                    f.column = 0;
+                    ++f.row;
+                }
+            }
+            const Block& block = m_blocks[insert.block];
+            if (f.item == block.items.size()) {
+                f.open = false;
+                continue;
+            }
+            if (++m_expanded > kMaxCandidates) {
+                Warn(Warning::Kind::TooMany);
+                return;
+            }
+            const Item item = block.items[f.item++];
+            if (!item.insert) {
+                const Shape& shape = m_shapes[item.index];
+                Emit(shape, f.m, shape.layer == m_zeroLayer ? f.layer : shape.layer);
+                continue;
+            }
+            const Insert& inner = m_inserts[item.index];
+            if (!inner.known) {
+                Warn(Warning::Kind::UnknownBlock);
+            } else if (open[inner.block]) {
+                Warn(Warning::Kind::SelfInsert);
+            } else {
+                open[inner.block] = true;
+                const std::uint32_t layer = inner.layer == m_zeroLayer ? f.layer : inner.layer;
+                stack.push_back(Frame{item.index, f.m, layer});
+            }
+        }
+    }
+
+    std::expected<Drawing, Error> Finish()
+    {
+        m_drawing.encoding = Encoding();
+        ResolveBlocks();
+        m_zeroLayer = kNone;
+        for (std::uint32_t i = 0; i < m_layers.m_layers.size(); ++i) {
+            if (m_layers.m_layers[i].name == "0")
+                m_zeroLayer = i;
+        }
+        // A drawing whose ENTITIES section is empty may keep its model space in the block.
+        if (m_modelEntities == 0) {
+            for (std::uint32_t i = 0; i < m_blocks.size(); ++i) {
+                if (!IsModelSpace(m_blocks[i].name))
+                    continue;
+                Insert whole;
+                whole.block = i;
+                whole.known = true;
+                whole.columns = whole.rows = 1;
+                whole.layer = m_zeroLayer == kNone ? m_layers.Find("0", false) : m_zeroLayer;
+                m_pending.push_back(
+                    {m_drawing.candidates.size(), static_cast<std::uint32_t>(m_inserts.size())});
+                m_inserts.push_back(whole);
+                break;
+            }
+        }
+        if (!m_pending.empty()) {
+            std::vector<Candidate> direct = std::move(m_drawing.candidates);
+            m_drawing.candidates.clear();
+            m_drawing.candidates.reserve(direct.size());
+            std::size_t copied = 0;
+            for (const Pending& p : m_pending) {
+                m_drawing.candidates.insert(m_drawing.candidates.end(), direct.begin() + copied,
+                                            direct.begin() + p.at);
+                copied = p.at;
+                Expand(p.insert);
+            }
+            m_drawing.candidates.insert(m_drawing.candidates.end(), direct.begin() + copied,
+                                        direct.end());
+        }
+        if (m_drawing.candidates.empty())
+            return std::unexpected(Error{ErrorKind::NoCircle, 0});
+
+        m_drawing.layers = std::move(m_layers.m_layers);
+        if (m_drawing.encoding == NameEncoding::Cp932) {
+            for (Layer& layer : m_drawing.layers)
+                layer.name = ResolveMultibyteEscapes(layer.name);
+        }
+        const int units = m_drawing.insunits;
+        m_drawing.units = units == 0   ? Units::Unitless
+                          : units == 1 ? Units::Inch
+                          : units == 4 ? Units::Millimetre
+                          : units == 5 ? Units::Centimetre
+                          : units == 6 ? Units::Metre
+                                       : Units::Other;
+        for (std::size_t i = 0; i < m_warnings.size(); ++i) {
+            if (m_warnings[i] > 0)
+                m_drawing.warnings.push_back({static_cast<Warning::Kind>(i), m_warnings[i]});
+        }
+        return std::move(m_drawing);
+    }
+
+    // \M+1XXXX: the code page 932 character XXXX (hex), as two bytes.
+    static std::string ResolveMultibyteEscapes(std::string_view name)
+    {
+        std::string out;
+        out.reserve(name.size());
+        for (std::size_t i = 0; i < name.size();) {
+            unsigned value = 0;
+            if (name.substr(i, 4) == "\\M+1" && name.size() - i >= 8) {
+                const std::string_view hex = name.substr(i + 4, 4);
+                const auto [end, ec] = std::from_chars(hex.data(), hex.data() + 4, value, 16);
+                if (ec == std::errc() && end == hex.data() + 4 &&
+                    IsCp932Lead(static_cast<char>(value >> 8))) {
+                    out += static_cast<char>(value >> 8);
+                    out += static_cast<char>(value & 0xFF);
+                    i += 8;
+                    continue;
+                }
+            }
+            out += name[i++];
+        }
+        return out;
+    }
+
+    struct Pending {
+        std::size_t at; // where in the candidates drawn so far the insert's copies go
+        std::uint32_t insert;
+    };
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+    Groups m_groups;
+    Drawing m_drawing;
+    std::optional<Error> m_error;
+    Section m_section = Section::None;
+    bool m_ended = false;
+    std::string_view m_variable;
+    Record m_record;
+    Layers m_layers;
+    std::vector<Block> m_blocks;
+    std::vector<Shape> m_shapes;
+    std::vector<Insert> m_inserts;
+    std::vector<Pending> m_pending;
+    std::uint32_t m_block = kNone;
+    std::uint32_t m_zeroLayer = kNone;
+    std::size_t m_modelEntities = 0;
+    std::size_t m_expanded = 0;
+    std::array<std::uint32_t, 6> m_warnings{};
+};
+
+bool IsDwg(std::string_view bytes)
+{
+    return bytes.size() >= 6 && (bytes.starts_with("AC1") || bytes.starts_with("AC2")) &&
+           ((bytes[3] >= '0' && bytes[3] <= '9') || bytes[3] == '.');
+}
+
+void AppendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | c >> 6);
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | c >> 12);
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | c >> 18);
+        out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// The code unit of a \U+XXXX at the start of text, if there is one.
+std::optional<char32_t> UnicodeEscape(std::string_view text)
+{
+    if (text.size() < 7 || !(text.starts_with("\\U+") || text.starts_with("\\u+")))
+        return std::nullopt;
+    unsigned value = 0;
+    const char* digits = text.data() + 3;
+    const auto [end, ec] = std::from_chars(digits, digits + 4, value, 16);
+    if (ec != std::errc() || end != digits + 4)
+        return std::nullopt;
+    return static_cast<char32_t>(value);
+}
+
+} // namespace
 
 std::expected<Drawing, Error> ReadDxf(std::string_view bytes)
 {
-    (void)bytes;
-    return std::unexpected(Error{ErrorKind::NotDxf});
+    if (IsDwg(bytes))
+        return std::unexpected(Error{ErrorKind::Dwg, 0});
+    if (bytes.starts_with(kBinarySentinel)) {
+        const std::string_view groups = bytes.substr(kBinarySentinel.size());
+        if (groups.empty())
+            return std::unexpected(Error{ErrorKind::CutShort, 0});
+        // The first group is (0, "SECTION"): a code of two bytes shows as a second zero byte.
+        const bool wide = groups.size() >= 2 && groups[0] == 0 && groups[1] == 0;
+        return Reader<BinaryGroups>(BinaryGroups(groups, wide)).Read();
+    }
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
+    return Reader<AsciiGroups>(AsciiGroups(bytes)).Read();
 }
 
 double MillimetresPer(Units units)
@@ -28,7 +1074,31 @@ double MillimetresPer(Units units)
 
 std::string ResolveUnicodeEscapes(std::string_view utf8)
 {
-    return std::string(utf8);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (const std::optional<char32_t> unit = UnicodeEscape(utf8.substr(i))) {
+            char32_t c = *unit;
+            std::size_t length = 7;
+            if (c >= 0xD800 && c <= 0xDBFF) {
+                const std::optional<char32_t> low = UnicodeEscape(utf8.substr(i + 7));
+                if (!low || *low < 0xDC00 || *low > 0xDFFF) {
+                    out += utf8[i++];
+                    continue;
+                }
+                c = 0x10000 + ((c - 0xD800) << 10) + (*low - 0xDC00);
+                length = 14;
+            } else if (c >= 0xDC00 && c <= 0xDFFF) {
+                out += utf8[i++];
+                continue;
+            }
+            AppendUtf8(out, c);
+            i += length;
+            continue;
+        }
+        out += utf8[i++];
+    }
+    return out;
 }
 
 } // namespace dxf

@@ -91,7 +91,7 @@ struct Error {
 
 // The bound on the entities that expanding inserts may produce, against a drawing of nested
 // arrays that would multiply into billions.
-inline constexpr std::size_t kMaxCandidates = 5'000'000;
+inline constexpr std::size_t kMaxCandidates = 1'000'000;
 
 std::expected<Drawing, Error> ReadDxf(std::string_view bytes);
 
