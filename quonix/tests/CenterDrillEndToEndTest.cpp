@@ -1,5 +1,6 @@
 #include "quonix/CenterDrillWindow.h"
 
+#include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QListView>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +36,7 @@ private slots:
     void initTestCase();
     void openGenerateSave();
     void holeCheckThroughTheMenu();
+    void dxfImportThroughTheMenu();
 };
 
 void CenterDrillEndToEndTest::initTestCase()
@@ -116,6 +119,36 @@ void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
     int index = -1;
     window.control<shared::TextBox>(QStringLiteral("Text1")).getCursorPosition(&line, &index);
     QCOMPARE(line, 6);
+}
+
+// "DXF図面から穴位置を読込..." from the menu "ファイル": the open dialog offers DXF drawings, the
+// import window shows the drawing's holes, and its OK fills the position box.
+void CenterDrillEndToEndTest::dxfImportThroughTheMenu()
+{
+    CenterDrillWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ModalAnswerer answerer;
+    answerer.answerFileDialog(
+        QDir::toNativeSeparators(QStringLiteral(DXF_TEST_DATA "/plate-mm.dxf")));
+    QString title;
+    answerer.answerWindow([&title](QDialog& import) {
+        title = import.windowTitle();
+        QTest::mouseClick(import.findChild<QPushButton*>(QStringLiteral("okButton")),
+                          Qt::LeftButton);
+    });
+    QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuFile"),
+                                            QStringLiteral("mnuDxfImport")));
+    QVERIFY2(answerer.unexpected().isEmpty(), qUtf8Printable(answerer.unexpected().join(u'|')));
+    QVERIFY(answerer.messageBoxes().isEmpty());
+    QCOMPARE(answerer.pendingAnswers(), 0);
+    QCOMPARE(title, QStringLiteral("DXF図面から穴位置を読込 — plate-mm.dxf"));
+    QCOMPARE(answerer.fileDialogs().size(), 1);
+    QCOMPARE(answerer.fileDialogs().first().mode, QFileDialog::AcceptOpen);
+    QCOMPARE(answerer.fileDialogs().first().fileTypes,
+             QStringList({"DXF図面 (*.dxf)", "すべてのファイル (*.*)"}));
+    QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
+             QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\nX0.Y20.\r\n"));
 }
 
 QTEST_MAIN(CenterDrillEndToEndTest)
