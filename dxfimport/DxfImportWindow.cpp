@@ -33,11 +33,11 @@
 
 namespace dxfimport {
 
-// A drawing of 100,000 circles is some 20 MB in ASCII and reads, with the window's first paint,
-// in a fraction of a second (nc-bench op=dxf); files of a few hundred megabytes come from whole
-// plant layouts, not from a part's drawing. The bytes and the reader's candidates together take
-// about twice the file in memory.
-const qint64 kMaxDxfBytes = qint64(256) << 20;
+// The ASCII drawing of a million circles is 117 MB; it reads at some 85 MB/s and shows in the
+// import window 1.9 s after the file was chosen, with the memory at 2.2 times the file (nc-bench
+// op=dxf). The same 128 MiB as a position list keeps a larger drawing, mostly other geometry, to
+// about two seconds as well; the reader stops expanding inserts at a million candidates anyway.
+const qint64 kMaxDxfBytes = qint64(128) << 20;
 
 namespace {
 
