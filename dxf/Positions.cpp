@@ -215,13 +215,14 @@ std::vector<std::uint32_t> NearestNeighbourPath(const std::vector<Point>& points
     return path;
 }
 
-// 2-opt on the open path with its first point fixed. The path is closed into a ring through one
-// more node, the end, at no distance from every point; its edge to the first point never goes.
-// A move replaces two edges (a, b) and (c, d) by (a, c) and (b, d), reversing the shorter side of
-// the ring between them, and is looked at only where c is one of a's nearest neighbours. Points
-// whose edges changed are looked at again, until no move shortens the path or the steps run out.
-void ImproveByTwoOpt(const std::vector<Point>& points, const Grid& grid,
-                     std::vector<std::uint32_t>& path)
+// 2-opt and or-opt on the open path with its first point fixed. The path is closed into a ring
+// through one more node, the end, at no distance from every point; its edge to the first point
+// never goes. A move replaces two edges (a, b) and (c, d) by (a, c) and (b, d), reversing the
+// shorter side of the ring between them, and is looked at only where c is one of a's nearest
+// neighbours; where none shortens the path, a alone is moved to beside one of its neighbours.
+// Points whose edges changed are looked at again, until no move shortens the path or the steps run
+// out.
+void Shorten(const std::vector<Point>& points, const Grid& grid, std::vector<std::uint32_t>& path)
 {
     const std::size_t n = path.size();
     const std::size_t ringSize = n + 1;
@@ -286,10 +287,28 @@ void ImproveByTwoOpt(const std::vector<Point>& points, const Grid& grid,
             queue.push_back(node);
         }
     };
-    for (std::size_t head = 0; head < queue.size() && steps < kShortPathSteps; ++head) {
-        const std::uint32_t a = queue[head];
-        queued[a] = false;
-        bool moved = false;
+    // Moves point a to between c and next(c), one place at a time the shorter way round.
+    const auto relocate = [&](std::uint32_t a, std::uint32_t c) {
+        const std::size_t forwardSwaps = (at[c] + ringSize - at[a]) % ringSize;
+        const std::size_t backwardSwaps = (at[a] + ringSize - at[c]) % ringSize - 1;
+        const bool forward = forwardSwaps <= backwardSwaps;
+        const std::size_t swaps = forward ? forwardSwaps : backwardSwaps;
+        if (swaps > kLongestReversal)
+            return false;
+        std::size_t i = at[a];
+        for (std::size_t k = 0; k < swaps; ++k) {
+            const std::size_t j = forward ? (i + 1) % ringSize : (i + ringSize - 1) % ringSize;
+            std::swap(ring[i], ring[j]);
+            at[ring[i]] = i;
+            at[ring[j]] = j;
+            i = j;
+        }
+        steps += swaps;
+        return true;
+    };
+
+    // A 2-opt move joining a to c, or a moved to beside c (an or-opt move of one point).
+    const auto improve = [&](std::uint32_t a) {
         for (const bool forward : {true, false}) {
             for (std::size_t k = first[a]; k < first[a + 1]; ++k) {
                 const std::uint32_t c = near[k];
@@ -300,18 +319,40 @@ void ImproveByTwoOpt(const std::vector<Point>& points, const Grid& grid,
                     continue;
                 const double gain =
                     distance(a, b) + distance(c, d) - distance(a, c) - distance(b, d);
-                if (gain <= kLeastGain)
-                    continue;
-                if (!(forward ? reverse(b, c) : reverse(a, d)))
-                    continue;
-                for (const std::uint32_t node : {a, b, c, d})
-                    look(node);
-                moved = true;
-                break;
+                if (gain > kLeastGain && (forward ? reverse(b, c) : reverse(a, d))) {
+                    for (const std::uint32_t node : {a, b, c, d})
+                        look(node);
+                    return;
+                }
             }
-            if (moved)
-                break;
         }
+        const std::uint32_t p = previous(a);
+        const std::uint32_t n = next(a);
+        if (fixed(p, a) || fixed(a, n))
+            return;
+        for (std::size_t k = first[a]; k < first[a + 1]; ++k) {
+            for (const bool after : {true, false}) {
+                ++steps;
+                // Between c and d, d following c.
+                const std::uint32_t c = after ? near[k] : previous(near[k]);
+                const std::uint32_t d = next(c);
+                if (c == a || d == a || fixed(c, d))
+                    continue;
+                const double gain = distance(p, a) + distance(a, n) + distance(c, d) -
+                                    distance(p, n) - distance(c, a) - distance(a, d);
+                if (gain > kLeastGain && relocate(a, c)) {
+                    for (const std::uint32_t node : {a, p, n, c, d})
+                        look(node);
+                    return;
+                }
+            }
+        }
+    };
+
+    for (std::size_t head = 0; head < queue.size() && steps < kShortPathSteps; ++head) {
+        const std::uint32_t a = queue[head];
+        queued[a] = false;
+        improve(a);
     }
 
     // Read from the first point away from the end node.
@@ -333,7 +374,7 @@ std::vector<std::uint32_t> ShortPath(const std::vector<Point>& points)
     }
     Grid grid(points);
     std::vector<std::uint32_t> path = NearestNeighbourPath(points, grid);
-    ImproveByTwoOpt(points, grid, path);
+    Shorten(points, grid, path);
     return path;
 }
 
