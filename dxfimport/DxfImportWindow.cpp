@@ -246,7 +246,7 @@ DxfImportWindow::DxfImportWindow(dxf::Drawing drawing, const QString& path, QWid
     createControls();
     fillLists();
     connectEvents();
-    resize(1100, 640);
+    resize(1100, 720);
     refresh();
 }
 
