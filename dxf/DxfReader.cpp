@@ -1,7 +1,8 @@
-#include "dxf/DxfReader.h"
+#include "dxf/Drawing.h"
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -99,10 +100,8 @@ public:
         if (!NextLine(codeLine))
             return false;
         group.line = m_line;
-        const std::string_view code = Trim(codeLine);
-        int value = 0;
-        const auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), value);
-        if (code.empty() || ec != std::errc() || end != code.data() + code.size()) {
+        const std::optional<int> code = GroupCode(codeLine);
+        if (!code) {
             // Blank lines after the last group end the file; a last line without its line end
             // is what is left of a group that was cut off.
             const std::string_view rest = m_bytes.substr(codeLine.data() - m_bytes.data());
@@ -112,7 +111,7 @@ public:
                                 m_line};
             return false;
         }
-        group.code = value;
+        group.code = *code;
         if (!NextLine(group.text)) {
             m_error = Error{ErrorKind::CutShort, m_line};
             return false;
@@ -126,18 +125,59 @@ public:
 private:
     bool NextLine(std::string_view& line)
     {
-        if (m_pos >= m_bytes.size())
+        const std::size_t size = m_bytes.size();
+        if (m_pos >= size)
             return false;
-        const char* start = m_bytes.data() + m_pos;
-        const std::size_t rest = m_bytes.size() - m_pos;
-        const void* newline = std::memchr(start, '\n', rest);
-        std::size_t length = newline ? static_cast<const char*>(newline) - start : rest;
-        m_pos += length + (newline ? 1 : 0);
-        if (length > 0 && start[length - 1] == '\r')
-            --length;
-        line = std::string_view(start, length);
+        const char* data = m_bytes.data();
+        const std::size_t start = m_pos;
+        std::size_t end = LineEnd(start);
+        m_pos = end + 1;
+        if (end > start && data[end - 1] == '\r')
+            --end;
+        line = std::string_view(data + start, end - start);
         ++m_line;
         return true;
+    }
+
+    // Lines are a few bytes long, too short for memchr to pay: eight bytes at a time, the
+    // first byte that is LF found by the usual bit trick (a zero byte of word ^ 0x0A0A...).
+    std::size_t LineEnd(std::size_t from) const
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
+        constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0A;
+        const char* data = m_bytes.data();
+        std::size_t at = from;
+        for (; at + 8 <= m_bytes.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + at, 8);
+            const std::uint64_t x = word ^ kNewlines;
+            if (const std::uint64_t found = (x - kOnes) & ~x & kHighs)
+                return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+        }
+        while (at < m_bytes.size() && data[at] != '\n')
+            ++at;
+        return at;
+    }
+
+    // "  0", "10", "-1": digits with blanks around them and an optional minus.
+    static std::optional<int> GroupCode(std::string_view line)
+    {
+        std::size_t i = 0;
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t'))
+            ++i;
+        const bool negative = i < line.size() && line[i] == '-';
+        i += negative ? 1 : 0;
+        const std::size_t digits = i;
+        int value = 0;
+        while (i < line.size() && line[i] >= '0' && line[i] <= '9' && i - digits < 6)
+            value = value * 10 + (line[i++] - '0');
+        if (i == digits)
+            return std::nullopt;
+        while (i < line.size() && IsSpace(line[i]))
+            ++i;
+        if (i != line.size())
+            return std::nullopt;
+        return negative ? -value : value;
     }
 
     std::string_view m_bytes;
@@ -444,7 +484,8 @@ template <typename Groups> class Reader {
 public:
     explicit Reader(Groups groups) : m_groups(std::move(groups)) {}
 
-    std::expected<Drawing, Error> Read()
+    // The error, or none with the drawing in TakeDrawing().
+    std::optional<Error> Read()
     {
         Group group;
         bool first = true;
@@ -455,23 +496,25 @@ public:
                 first = false;
                 if (group.code != 0 ||
                     !(IsKeyword(group.text, "SECTION") || IsKeyword(group.text, "EOF")))
-                    return std::unexpected(Error{ErrorKind::NotDxf, group.line});
+                    return Error{ErrorKind::NotDxf, group.line};
             }
             if (!Take(group) || m_error)
                 break;
         }
         if (m_error)
-            return std::unexpected(*m_error);
+            return *m_error;
         if (m_groups.m_error)
-            return std::unexpected(first && m_groups.m_error->kind == ErrorKind::BadValue
-                                       ? Error{ErrorKind::NotDxf, m_groups.m_error->line}
-                                       : *m_groups.m_error);
+            return first && m_groups.m_error->kind == ErrorKind::BadValue
+                       ? Error{ErrorKind::NotDxf, m_groups.m_error->line}
+                       : *m_groups.m_error;
         if (first)
-            return std::unexpected(Error{ErrorKind::NotDxf, 0});
+            return Error{ErrorKind::NotDxf, 0};
         if (!m_ended && m_section != Section::None)
-            return std::unexpected(Error{ErrorKind::CutShort, m_groups.m_line});
+            return Error{ErrorKind::CutShort, m_groups.m_line};
         return Finish();
     }
+
+    Drawing TakeDrawing() { return std::move(m_drawing); }
 
 private:
     enum class Section : std::uint8_t { None, Unnamed, Header, Tables, Blocks, Entities, Other };
@@ -888,7 +931,7 @@ private:
         }
     }
 
-    std::expected<Drawing, Error> Finish()
+    std::optional<Error> Finish()
     {
         m_drawing.encoding = Encoding();
         ResolveBlocks();
@@ -928,7 +971,7 @@ private:
                                         direct.end());
         }
         if (m_drawing.candidates.empty())
-            return std::unexpected(Error{ErrorKind::NoCircle, 0});
+            return Error{ErrorKind::NoCircle, 0};
 
         m_drawing.layers = std::move(m_layers.m_layers);
         if (m_drawing.encoding == NameEncoding::Cp932) {
@@ -946,7 +989,7 @@ private:
             if (m_warnings[i] > 0)
                 m_drawing.warnings.push_back({static_cast<Warning::Kind>(i), m_warnings[i]});
         }
-        return std::move(m_drawing);
+        return std::nullopt;
     }
 
     // \M+1XXXX: the code page 932 character XXXX (hex), as two bytes.
@@ -1035,23 +1078,38 @@ std::optional<char32_t> UnicodeEscape(std::string_view text)
     return static_cast<char32_t>(value);
 }
 
+template <typename Groups> bool Run(Groups groups, Drawing& drawing, Error& error)
+{
+    Reader<Groups> reader(std::move(groups));
+    if (const std::optional<Error> failure = reader.Read()) {
+        error = *failure;
+        return false;
+    }
+    drawing = reader.TakeDrawing();
+    return true;
+}
+
 } // namespace
 
-std::expected<Drawing, Error> ReadDxf(std::string_view bytes)
+bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error)
 {
-    if (IsDwg(bytes))
-        return std::unexpected(Error{ErrorKind::Dwg, 0});
+    if (IsDwg(bytes)) {
+        error = Error{ErrorKind::Dwg, 0};
+        return false;
+    }
     if (bytes.starts_with(kBinarySentinel)) {
         const std::string_view groups = bytes.substr(kBinarySentinel.size());
-        if (groups.empty())
-            return std::unexpected(Error{ErrorKind::CutShort, 0});
+        if (groups.empty()) {
+            error = Error{ErrorKind::CutShort, 0};
+            return false;
+        }
         // The first group is (0, "SECTION"): a code of two bytes shows as a second zero byte.
         const bool wide = groups.size() >= 2 && groups[0] == 0 && groups[1] == 0;
-        return Reader<BinaryGroups>(BinaryGroups(groups, wide)).Read();
+        return Run(BinaryGroups(groups, wide), drawing, error);
     }
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    return Reader<AsciiGroups>(AsciiGroups(bytes)).Read();
+    return Run(AsciiGroups(bytes), drawing, error);
 }
 
 double MillimetresPer(Units units)

@@ -10,6 +10,7 @@ packages=(
   dpkg-dev lintian appstream
   clang libclang-rt-14-dev
   libgtest-dev
+  librecad-data openscad-testing-data
 )
 
 missing=()

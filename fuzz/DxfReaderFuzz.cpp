@@ -1,0 +1,62 @@
+// Properties of the DXF reader for any bytes: a drawing it reads has a candidate, and every
+// candidate is a finite position with a finite diameter (0 for a point) on a listed layer; its
+// warnings are counted, one entry a kind in the kinds' order; an error names a line of the text
+// or none; and reading the bytes again gives the same result.
+
+#include "dxf/Drawing.h"
+#include "fuzz/FuzzCheck.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+using fuzz::Check;
+
+bool SameCandidates(const dxf::Drawing& a, const dxf::Drawing& b)
+{
+    return std::equal(a.candidates.begin(), a.candidates.end(), b.candidates.begin(),
+                      b.candidates.end(), [](const dxf::Candidate& p, const dxf::Candidate& q) {
+                          return p.x == q.x && p.y == q.y && p.diameter == q.diameter &&
+                                 p.layer == q.layer && p.point == q.point;
+                      });
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    dxf::Drawing drawing;
+    dxf::Error error{};
+    const bool read = dxf::ReadDxfInto(bytes, drawing, error);
+
+    dxf::Drawing again;
+    dxf::Error againError{};
+    Check(dxf::ReadDxfInto(bytes, again, againError) == read, "the same result again");
+
+    if (!read) {
+        Check(error.kind <= dxf::ErrorKind::NoCircle, "a known error");
+        const auto lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+        Check(error.line <= lines + 1, "an error names a line of the text");
+        Check(againError.kind == error.kind && againError.line == error.line,
+              "the same error again");
+        return 0;
+    }
+    Check(!drawing.candidates.empty(), "a drawing read has a candidate");
+    for (const dxf::Candidate& c : drawing.candidates) {
+        Check(std::isfinite(c.x) && std::isfinite(c.y), "every candidate at a finite position");
+        Check(std::isfinite(c.diameter) && c.diameter >= 0, "every diameter finite, not negative");
+        Check(!c.point || c.diameter == 0, "a point has no diameter");
+        Check(c.layer < drawing.layers.size(), "every candidate on a listed layer");
+    }
+    for (std::size_t i = 0; i < drawing.warnings.size(); ++i) {
+        Check(drawing.warnings[i].count > 0, "a warning counts what it left out");
+        Check(i == 0 || drawing.warnings[i - 1].kind < drawing.warnings[i].kind,
+              "one warning a kind, in order");
+    }
+    Check(SameCandidates(drawing, again), "the same candidates again");
+    return 0;
+}
