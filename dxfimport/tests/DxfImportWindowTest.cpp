@@ -126,11 +126,9 @@ private slots:
     void firstChoice();
     void choicesChangeTheList_data();
     void choicesChangeTheList();
-    void origin_data();
-    void origin();
+    void originAndOrder_data();
+    void originAndOrder();
     void aClickedHoleIsTheOrigin();
-    void order_data();
-    void order();
     void unitsWhereTheDrawingSaysNone();
     void cancelChangesNothing();
     void nothingChosenCannotBeOk();
@@ -230,17 +228,23 @@ void DxfImportWindowTest::choicesChangeTheList()
     QCOMPARE(Visible(fixture.box->text()), Visible(text));
 }
 
-void DxfImportWindowTest::origin_data()
+void DxfImportWindowTest::originAndOrder_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("text");
-    QTest::newRow("the drawing's origin") << "originDrawing" << kPlate;
+    QTest::newRow("the drawing's origin, as drawn") << "originDrawing" << kPlate;
     QTest::newRow("the lower left of the chosen holes")
         << "originLowerLeft"
         << "X50.Y0.\r\nX80.Y0.\r\nX12.5Y30.\r\nX100.Y70.\r\nX0.Y50.\r\n";
+    QTest::newRow("as drawn") << "orderAsDrawn" << kPlate;
+    QTest::newRow("in rows") << "orderRows"
+                             << "X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX0.Y20.\r\nX100.Y40.\r\n";
+    QTest::newRow("a short path")
+        << "orderShortPath"
+        << "X12.5Y0.\r\nX0.Y20.\r\nX50.Y-30.\r\nX80.Y-30.\r\nX100.Y40.\r\n";
 }
 
-void DxfImportWindowTest::origin()
+void DxfImportWindowTest::originAndOrder()
 {
     QFETCH(QString, button);
     QFETCH(QString, text);
@@ -271,30 +275,6 @@ void DxfImportWindowTest::aClickedHoleIsTheOrigin()
     QCOMPARE(count, QStringLiteral("穴位置 5 個　X -80. ～ 20.　Y 0. ～ 70."));
     QCOMPARE(Visible(fixture.box->text()),
              Visible("X-30.Y0.\r\nX0.Y0.\r\nX-67.5Y30.\r\nX20.Y70.\r\nX-80.Y50.\r\n"));
-}
-
-void DxfImportWindowTest::order_data()
-{
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("as drawn") << "orderAsDrawn" << kPlate;
-    QTest::newRow("in rows") << "orderRows"
-                             << "X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX0.Y20.\r\nX100.Y40.\r\n";
-    QTest::newRow("a short path")
-        << "orderShortPath"
-        << "X12.5Y0.\r\nX0.Y20.\r\nX50.Y-30.\r\nX80.Y-30.\r\nX100.Y40.\r\n";
-}
-
-void DxfImportWindowTest::order()
-{
-    QFETCH(QString, button);
-    QFETCH(QString, text);
-    Fixture fixture;
-    QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
-        ClickRadio(window, button.toLatin1().constData());
-        Ok(window);
-    }));
-    QCOMPARE(Visible(fixture.box->text()), Visible(text));
 }
 
 // Without $INSUNITS the operator chooses, millimetres first; the sizes follow the choice.

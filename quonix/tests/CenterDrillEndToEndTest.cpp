@@ -1,6 +1,6 @@
 #include "quonix/CenterDrillWindow.h"
 
-#include "dxfimport/DxfImportWindow.h"
+#include "dxfimport/testing/MenuImport.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QListView>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -128,25 +127,9 @@ void CenterDrillEndToEndTest::dxfImportThroughTheMenu()
     CenterDrillWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    ModalAnswerer answerer;
-    answerer.answerFileDialog(
-        QDir::toNativeSeparators(QStringLiteral(DXF_TEST_DATA "/plate-mm.dxf")));
-    QString title;
-    answerer.answerWindow([&title](QDialog& import) {
-        title = import.windowTitle();
-        QTest::mouseClick(import.findChild<QPushButton*>(QStringLiteral("okButton")),
-                          Qt::LeftButton);
-    });
-    QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuFile"),
-                                            QStringLiteral("mnuDxfImport")));
-    QVERIFY2(answerer.unexpected().isEmpty(), qUtf8Printable(answerer.unexpected().join(u'|')));
-    QVERIFY(answerer.messageBoxes().isEmpty());
-    QCOMPARE(answerer.pendingAnswers(), 0);
-    QCOMPARE(title, QStringLiteral("DXF図面から穴位置を読込 — plate-mm.dxf"));
-    QCOMPARE(answerer.fileDialogs().size(), 1);
-    QCOMPARE(answerer.fileDialogs().first().mode, QFileDialog::AcceptOpen);
-    QCOMPARE(answerer.fileDialogs().first().fileTypes,
-             QStringList({"DXF図面 (*.dxf)", "すべてのファイル (*.*)"}));
+    dxfimport::testing::ImportThroughTheMenu(window, QStringLiteral(DXF_TEST_DATA "/plate-mm.dxf"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
              QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\nX0.Y20.\r\n"));
 }
