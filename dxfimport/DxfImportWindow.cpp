@@ -75,6 +75,13 @@ QString DiameterCaption(const dxf::DiameterGroup& group)
                : QStringLiteral("φ%1").arg(Mm(static_cast<double>(group.micrometres) / 1000));
 }
 
+// The view's tool of a diameter group, for its colour; never nc::kNoTool, the grey of the holes
+// left out.
+std::uint16_t ColourOf(std::size_t group)
+{
+    return static_cast<std::uint16_t>(group % 0x8000);
+}
+
 QPixmap Swatch(const QColor& colour)
 {
     QPixmap swatch(12, 12);
@@ -151,7 +158,7 @@ public:
                         const dxf::Request& request, const dxf::PositionList& list)
     {
         const std::vector<dxf::Candidate>& candidates = m_drawing.candidates;
-        m_scale = request.millimetresPerUnit;
+        const double scale = request.millimetresPerUnit;
         m_reading.holes.resize(candidates.size());
         m_reading.tools.assign(grouping.groups.size(), std::string());
         for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -159,11 +166,11 @@ public:
             const std::uint32_t group = grouping.groupOf[i];
             const bool chosen =
                 choice.groups[group] && (c.layer >= choice.layers.size() || choice.layers[c.layer]);
-            m_reading.holes[i] = {c.x * m_scale - list.originX,
-                                  c.y * m_scale - list.originY,
+            m_reading.holes[i] = {c.x * scale - list.originX,
+                                  c.y * scale - list.originY,
                                   std::numeric_limits<double>::quiet_NaN(),
                                   static_cast<std::uint32_t>(i + 1),
-                                  chosen ? static_cast<std::uint16_t>(group) : nc::kNoTool,
+                                  chosen ? ColourOf(group) : nc::kNoTool,
                                   0,
                                   false};
         }
@@ -192,10 +199,14 @@ protected:
     {
         if (m_path.size() < 2)
             return;
-        std::vector<QPoint> pixels;
+        // In floating point: zoomed in, a hole far out of view lies beyond any int.
+        const QPointF centre = centreMm();
+        const double scale = pixelsPerMm();
+        std::vector<QPointF> pixels;
         pixels.reserve(m_path.size());
         for (const QPointF& mm : m_path)
-            pixels.push_back(pixelOf(mm));
+            pixels.emplace_back(width() / 2.0 + (mm.x() - centre.x()) * scale,
+                                height() / 2.0 - (mm.y() - centre.y()) * scale);
         painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
         painter.drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
     }
@@ -204,7 +215,6 @@ private:
     const dxf::Drawing& m_drawing;
     const std::vector<QString>& m_layerNames;
     const dxf::Grouping* m_groups = nullptr;
-    double m_scale = 1;
     nc::HoleReading m_reading;
     std::vector<QPointF> m_path; // mm from the origin, in the order of the list
 };
@@ -376,7 +386,7 @@ void DxfImportWindow::fillLists()
         const dxf::DiameterGroup& group = m_grouping.groups[g];
         auto* item = new QListWidgetItem(
             QStringLiteral("%1　%2 個").arg(DiameterCaption(group)).arg(group.count), m_diameters);
-        item->setIcon(Swatch(holecheck::HoleCheckView::ToolColour(static_cast<std::uint16_t>(g))));
+        item->setIcon(Swatch(holecheck::HoleCheckView::ToolColour(ColourOf(g))));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(m_choice.groups[g] ? Qt::Checked : Qt::Unchecked);
     }
