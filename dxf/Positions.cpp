@@ -86,8 +86,7 @@ public:
         const int c0 = column(from.x);
         const int r0 = row(from.y);
         for (int ring = 0;; ++ring) {
-            // Every point of a cell of a later ring lies at least this far away.
-            if ((ring - 1) * m_side > bestDistance)
+            if (nearest(from, ring) > bestDistance)
                 break;
             forRing(c0, r0, ring, [&](std::size_t cell) {
                 if (m_alive[cell] == 0)
@@ -120,7 +119,7 @@ public:
                 std::nth_element(m_found.begin(),
                                  m_found.begin() + static_cast<std::ptrdiff_t>(count - 1),
                                  m_found.end());
-                if ((ring - 1) * m_side > m_found[count - 1].first)
+                if (nearest(from, ring) > m_found[count - 1].first)
                     break;
             }
             forRing(c0, r0, ring, [&](std::size_t cell) {
@@ -139,6 +138,17 @@ public:
     }
 
 private:
+    // How near to the point, in its cell, a point of a cell of the ring or a later one can lie.
+    double nearest(const Point& from, int ring) const
+    {
+        if (ring == 0)
+            return 0;
+        const double x = from.x - m_minX - column(from.x) * m_side;
+        const double y = from.y - m_minY - row(from.y) * m_side;
+        const double border = std::max(0.0, std::min({x, m_side - x, y, m_side - y}));
+        return (ring - 1) * m_side + border;
+    }
+
     int column(double x) const
     {
         return std::clamp(static_cast<int>((x - m_minX) / m_side), 0, m_columns - 1);
