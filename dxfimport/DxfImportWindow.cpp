@@ -466,8 +466,10 @@ void DxfImportWindow::holeClicked(std::uint32_t line)
     refresh();
 }
 
+// A short path through a hundred thousand holes takes about a second: under the hourglass.
 void DxfImportWindow::refresh()
 {
+    const WaitCursor wait;
     m_request.millimetresPerUnit = millimetresPerUnit();
     m_list = dxf::ChoosePositions(m_drawing.candidates, m_grouping, m_choice, m_request);
     m_view->showCandidates(m_grouping, m_choice, m_request, m_list);
