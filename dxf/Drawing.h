@@ -87,8 +87,9 @@ bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error);
 // operator chooses.
 double MillimetresPer(Units units);
 
-// Replaces every \U+XXXX (four hex digits, either case) in UTF-8 text by the character's UTF-8
-// bytes; anything else, a malformed escape included, stays as it is.
+// Replaces every \U+XXXX (four hex digits, either case; a pair of surrogates is one character)
+// in UTF-8 text by the character's UTF-8 bytes; anything else, a malformed escape or a lone
+// surrogate included, stays as it is.
 // Example: ResolveUnicodeEscapes("\\U+7A74A") gives "穴A".
 std::string ResolveUnicodeEscapes(std::string_view utf8);
 

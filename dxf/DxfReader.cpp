@@ -51,29 +51,31 @@ bool IsCp932Lead(char c)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// Names (layers, blocks) compare without regard to ASCII case, as the CAD programs do. In code
-// page 932 the second byte of a character can be an ASCII letter; it is compared exactly.
-bool SameName(std::string_view a, std::string_view b, bool cp932)
+// Keywords and the names of the special blocks, in any case.
+bool SameName(std::string_view a, std::string_view b)
 {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] == b[i]) {
-            if (cp932 && IsCp932Lead(a[i]) && i + 1 < a.size()) {
-                ++i;
-                if (a[i] != b[i])
-                    return false;
-            }
-        } else if (Upper(a[i]) != Upper(b[i])) {
-            return false;
-        }
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Upper(x) == Upper(y); });
+}
+
+// Names (layers, blocks) compare without regard to ASCII case, as the CAD programs do: the name
+// with its ASCII letters in upper case is the key under which the spellings meet. In code page
+// 932 the second byte of a character can be an ASCII letter; it stays as it is.
+std::string Folded(std::string_view name, bool cp932)
+{
+    std::string folded(name);
+    for (std::size_t i = 0; i < folded.size(); ++i) {
+        if (cp932 && IsCp932Lead(folded[i]))
+            ++i;
+        else
+            folded[i] = Upper(folded[i]);
     }
-    return true;
+    return folded;
 }
 
 bool IsKeyword(std::string_view value, std::string_view keyword)
 {
-    return SameName(Trim(value), keyword, false);
+    return SameName(Trim(value), keyword);
 }
 
 std::optional<double> ParseNumber(std::string_view text)
@@ -435,14 +437,11 @@ public:
         if (const auto found = m_exact.find(name); found != m_exact.end()) {
             index = found->second;
         } else {
-            index = static_cast<std::uint32_t>(m_layers.size());
-            for (std::uint32_t i = 0; i < m_layers.size(); ++i) {
-                if (SameName(m_layers[i].name, name, cp932)) {
-                    index = i;
-                    break;
-                }
-            }
-            if (index == m_layers.size())
+            // A spelling not seen before: the same layer in another case, or a new one.
+            const auto [folded, added] =
+                m_folded.emplace(Folded(name, cp932), static_cast<std::uint32_t>(m_layers.size()));
+            index = folded->second;
+            if (added)
                 m_layers.push_back(Layer{std::string(name), true});
             m_exact.emplace(std::string(name), index);
         }
@@ -463,6 +462,7 @@ private:
         }
     };
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_exact;
+    std::unordered_map<std::string, std::uint32_t> m_folded;
     std::string_view m_lastName;
     std::uint32_t m_last = 0;
     bool m_cached = false;
@@ -472,12 +472,12 @@ bool IsPaperSpace(std::string_view blockName)
 {
     constexpr std::string_view kPaper = "*PAPER_SPACE";
     return blockName.size() >= kPaper.size() &&
-           SameName(blockName.substr(0, kPaper.size()), kPaper, false);
+           SameName(blockName.substr(0, kPaper.size()), kPaper);
 }
 
 bool IsModelSpace(std::string_view blockName)
 {
-    return SameName(blockName, "*MODEL_SPACE", false);
+    return SameName(blockName, "*MODEL_SPACE");
 }
 
 template <typename Groups> class Reader {
@@ -583,7 +583,10 @@ private:
             m_drawing.insunits = Integer(group);
         } else if (m_variable == "$DWGCODEPAGE" && group.code == 3) {
             m_drawing.codePage = std::string(Trim(group.text));
+        } else {
+            return;
         }
+        m_cp932 = Encoding() == NameEncoding::Cp932;
     }
 
     void StartRecord(std::string_view type)
@@ -819,14 +822,14 @@ private:
         m_warnings[static_cast<std::size_t>(kind)] += count;
     }
 
-    bool Cp932() const { return Encoding() == NameEncoding::Cp932; }
+    bool Cp932() const { return m_cp932; }
 
     NameEncoding Encoding() const
     {
         const std::string& v = m_drawing.version;
         if (v.size() == 6 && v.starts_with("AC") && v >= "AC1021")
             return NameEncoding::Utf8;
-        if (m_drawing.codePage.empty() || SameName(m_drawing.codePage, "ANSI_932", false))
+        if (m_drawing.codePage.empty() || SameName(m_drawing.codePage, "ANSI_932"))
             return NameEncoding::Cp932;
         return NameEncoding::Other;
     }
@@ -834,18 +837,9 @@ private:
     void ResolveBlocks()
     {
         std::unordered_map<std::string, std::uint32_t> byName;
-        const auto key = [this](std::string_view name) {
-            std::string folded(name);
-            for (std::size_t i = 0; i < folded.size(); ++i) {
-                if (Cp932() && IsCp932Lead(folded[i]))
-                    ++i;
-                else
-                    folded[i] = Upper(folded[i]);
-            }
-            return folded;
-        };
+        const auto key = [this](std::string_view name) { return Folded(Trim(name), Cp932()); };
         for (std::uint32_t i = 0; i < m_blocks.size(); ++i)
-            byName.emplace(key(Trim(m_blocks[i].name)), i);
+            byName.emplace(key(m_blocks[i].name), i);
         for (Insert& insert : m_inserts) {
             const auto found = byName.find(key(insert.name));
             if (found == byName.end())
@@ -860,15 +854,6 @@ private:
     // deep nesting cannot overflow the call stack.
     void Expand(std::uint32_t top)
     {
-        struct Frame {
-            std::uint32_t insert;
-            Affine holder; // the holder's coordinates to the world's
-            std::uint32_t layer;
-            int column = 0, row = 0;
-            std::size_t item = 0;
-            bool open = false;
-            Affine m{}; // the present copy's block coordinates to the world's
-        };
         if (!m_inserts[top].known) {
             Warn(Warning::Kind::UnknownBlock);
             return;
@@ -877,8 +862,11 @@ private:
             Warn(Warning::Kind::TooMany);
             return;
         }
-        std::vector<Frame> stack{Frame{top, Affine{}, m_inserts[top].layer}};
-        std::vector<bool> open(m_blocks.size(), false);
+        // Once the bound is reached nothing is expanded again, so the blocks left open then
+        // stay so harmlessly.
+        std::vector<Frame>& stack = m_stack;
+        std::vector<bool>& open = m_open;
+        stack.assign(1, Frame{top, Affine{}, m_inserts[top].layer});
         open[m_inserts[top].block] = true;
         while (!stack.empty()) {
             Frame& f = stack.back();
@@ -956,6 +944,7 @@ private:
                 break;
             }
         }
+        m_open.assign(m_blocks.size(), false);
         if (!m_pending.empty()) {
             std::vector<Candidate> direct = std::move(m_drawing.candidates);
             m_drawing.candidates.clear();
@@ -972,6 +961,8 @@ private:
         }
         if (m_drawing.candidates.empty())
             return Error{ErrorKind::NoCircle, 0};
+        // The window keeps the drawing while it is open: 32 bytes a candidate, not up to twice.
+        m_drawing.candidates.shrink_to_fit();
 
         m_drawing.layers = std::move(m_layers.m_layers);
         if (m_drawing.encoding == NameEncoding::Cp932) {
@@ -1015,6 +1006,16 @@ private:
         return out;
     }
 
+    // An insert being expanded: its copy (of a MINSERT's rows and columns) and item in hand.
+    struct Frame {
+        std::uint32_t insert;
+        Affine holder; // the holder's coordinates to the world's
+        std::uint32_t layer;
+        int column = 0, row = 0;
+        std::size_t item = 0;
+        bool open = false;
+        Affine m{}; // the present copy's block coordinates to the world's
+    };
     struct Pending {
         std::size_t at; // where in the candidates drawn so far the insert's copies go
         std::uint32_t insert;
@@ -1026,6 +1027,7 @@ private:
     std::optional<Error> m_error;
     Section m_section = Section::None;
     bool m_ended = false;
+    bool m_cp932 = true; // as Encoding() gives it for the header read so far
     std::string_view m_variable;
     Record m_record;
     Layers m_layers;
@@ -1033,6 +1035,8 @@ private:
     std::vector<Shape> m_shapes;
     std::vector<Insert> m_inserts;
     std::vector<Pending> m_pending;
+    std::vector<Frame> m_stack;
+    std::vector<bool> m_open; // a block each: being expanded, so not to be inserted again
     std::uint32_t m_block = kNone;
     std::uint32_t m_zeroLayer = kNone;
     std::size_t m_modelEntities = 0;
