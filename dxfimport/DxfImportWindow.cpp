@@ -4,6 +4,7 @@
 #include "shared/Cp932.h"
 #include "shared/TextBox.h"
 #include "shared/TextFiles.h"
+#include "shared/WaitCursor.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -132,15 +132,6 @@ QString WarningText(const dxf::Warning& warning)
     }
     return QStringLiteral("%1 %2 個").arg(what).arg(warning.count);
 }
-
-// The hourglass, restored on every way out of the scope.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 
@@ -469,7 +460,7 @@ void DxfImportWindow::holeClicked(std::uint32_t line)
 // A short path through a hundred thousand holes takes about a second: under the hourglass.
 void DxfImportWindow::refresh()
 {
-    const WaitCursor wait;
+    const shared::WaitCursor wait;
     m_request.millimetresPerUnit = millimetresPerUnit();
     m_list = dxf::ChoosePositions(m_drawing.candidates, m_grouping, m_choice, m_request);
     m_view->showCandidates(m_grouping, m_choice, m_request, m_list);
@@ -519,7 +510,7 @@ void ImportDxfFile(shared::MessageBoxes& boxes, shared::TextBox& box, const QStr
     };
     std::optional<DxfImportWindow> window;
     try {
-        WaitCursor wait;
+        shared::WaitCursor wait;
         const std::expected<std::string, shared::FileError> bytes =
             shared::ReadFileBytes(path, kMaxDxfBytes);
         if (!bytes) {
