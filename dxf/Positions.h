@@ -58,7 +58,7 @@ struct Origin {
 enum class Order : std::uint8_t {
     AsDrawn,   // the drawing's order
     Rows,      // by Y upwards, each row by X, the direction changing from row to row
-    ShortPath, // nearest neighbour from the hole nearest the origin, shortened by 2-opt
+    ShortPath, // nearest neighbour from the hole nearest the origin, shortened by 2-opt and or-opt
 };
 
 struct Request {
@@ -85,7 +85,7 @@ struct PositionList {
 PositionList ChoosePositions(std::span<const Candidate> candidates, const Grouping& grouping,
                              const Choice& choice, const Request& request);
 
-// The 2-opt improvement of the short path stops after this many steps (a step is one move
+// The shortening of the short path stops after this many steps (a step is one move
 // looked at or one hole moved by a reversal), so that the result does not depend on the
 // machine's speed. The whole short path of 100,000 scattered holes takes about a second.
 inline constexpr std::uint64_t kShortPathSteps = 60'000'000;
