@@ -2,7 +2,7 @@
 """Writes the DXF drawings of dxf/tests/fixtures/ with ezdxf (Debian's python3-ezdxf) and, beside
 each, the hole candidates that ezdxf itself finds in it (<name>.expected), so that the reader is
 held against a library written elsewhere: centres by ezdxf's ocs().to_wcs(), blocks expanded by
-its virtual_entities() and multi_insert(), full turns by its arc_angle_span_deg().
+its multi_insert(), matrix44() and transform(), full turns by its arc_angle_span_deg().
 
 The one rule added here is the CAD programs' own: an entity on layer "0" inside a block is drawn
 on the layer of the insert that places it (ezdxf keeps "0").
@@ -21,7 +21,7 @@ import math
 import os
 
 import ezdxf
-from ezdxf.math import Vec3, arc_angle_span_deg
+from ezdxf.math import Matrix44, NonUniformScalingError, Vec3, arc_angle_span_deg
 
 HERE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures")
 VERSIONS = ["R12", "R2000", "R2004", "R2007", "R2010", "R2013", "R2018"]
@@ -58,9 +58,7 @@ class Expected:
 
     def entity(self, e, layer):
         kind = e.dxftype()
-        if kind == "ELLIPSE":  # a circle that an insert's unequal scale made an ellipse
-            self.warn("Ellipse")
-        elif kind in ("CIRCLE", "ARC"):
+        if kind in ("CIRCLE", "ARC"):
             if kind == "ARC" and arc_angle_span_deg(e.dxf.start_angle, e.dxf.end_angle) != 360:
                 return
             if not parallel(e.dxf.extrusion):
@@ -74,11 +72,28 @@ class Expected:
             at = Vec3(e.dxf.location)
             self.lines.append(f"point {at.x!r} {at.y!r} {self.layer(layer)}")
         elif kind == "INSERT":
-            copies = e.multi_insert() if e.mcount > 1 else [e]
-            for copy in copies:
-                for inner in copy.virtual_entities():
-                    own = inner.dxf.layer
-                    self.entity(inner, layer if own == "0" else own)
+            self.insert(e, layer, Matrix44())
+
+    def insert(self, ref, layer, outer):
+        # ezdxf 0.18's virtual_entities() carries a MINSERT that sits inside a block over
+        # without scaling or mirroring its row and column spacing, so the copies are made here
+        # in the block's own coordinates (multi_insert) and each entity is placed by ezdxf's
+        # matrix44() of every insert above it and its own transform().
+        for copy in ref.multi_insert() if ref.mcount > 1 else [ref]:
+            m = copy.matrix44() * outer  # row vectors: the inner insert first
+            for inner in copy.block():
+                own = inner.dxf.layer
+                inherited = layer if own == "0" else own
+                if inner.dxftype() == "INSERT":
+                    self.insert(inner, inherited, m)
+                elif inner.dxftype() in ("CIRCLE", "ARC", "POINT"):
+                    placed = inner.copy()
+                    try:
+                        placed.transform(m)
+                    except NonUniformScalingError:  # an ellipse
+                        self.warn("Ellipse")
+                        continue
+                    self.entity(placed, inherited)
 
     def layer(self, name):
         return name_bytes(self.doc, name)
@@ -119,6 +134,11 @@ def common(doc, japanese):
     outer.add_blockref("INNER", (-5, 5), dxfattribs={"xscale": -1, "yscale": 1})
     outer.add_circle((3, 7), 2, dxfattribs={"extrusion": (0, 0, -1)})
 
+    grid = doc.blocks.new("GRID", base_point=(1, 1))
+    grid.add_blockref("INNER", (0, 0), dxfattribs={"rotation": 10, "column_count": 2,
+                                                   "row_count": 2, "column_spacing": 3,
+                                                   "row_spacing": 4})
+
     msp = doc.modelspace()
     msp.add_circle((50, -30), 6.6, dxfattribs={"layer": "HOLES"})
     msp.add_circle((50, -30), 6.6, dxfattribs={"layer": "HOLES"})  # drawn twice
@@ -142,6 +162,8 @@ def common(doc, japanese):
     msp.add_blockref("INNER", (200, 0), dxfattribs={"rotation": 15, "column_count": 3,
                                                     "row_count": 2, "column_spacing": 10,
                                                     "row_spacing": 5})
+    msp.add_blockref("GRID", (250, 50), dxfattribs={"rotation": 20, "xscale": 1.5,
+                                                   "yscale": -1.5})  # an array, mirrored
     msp.add_blockref("INNER", (300, 0), dxfattribs={"xscale": 1, "yscale": 2})  # an ellipse
     msp.add_blockref("INNER", (400, 0), dxfattribs={"extrusion": (0, 1, 1)})  # tilted
     doc.layout().add_circle((60, 60), 5, dxfattribs={"layer": "HOLES"})
