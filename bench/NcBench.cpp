@@ -1,7 +1,7 @@
 // Speed and memory of Tavrel's operations on huge position lists, measured on the real window
 // (offscreen, scripted dialogs), beside the floors that no program can beat on this machine.
 //
-// Usage: nc-bench [--sizes 10000,100000,1000000] [--repeat 7]
+// Usage: nc-bench [--sizes 10000,100000,1000000] [--dxf-sizes 10000,100000] [--repeat 7]
 //
 // Standard output holds one line per figure and nothing else, for example
 //   op=load n=100000 ms=41.2 floor_ms=12.9 rss_mb=88
@@ -28,6 +28,11 @@
 //             first complete paint of the drawing (ms), one drag across it until it is painted
 //             again (pan_ms), one key typed at the end of Text1 while the window follows it
 //             (type_ms), and the memory the reading holds per hole (bytes_per_hole)
+//   dxf       "DXF図面から穴位置を読込..." of an ASCII drawing of n circles (R2000, as CAD programs
+//             write it, 5 diameters on 2 layers): the file read, the drawing read and the import
+//             window's first complete paint (ms), the file and the drawing read alone (read_ms),
+//             the file's size, and how far the memory rose per circle (bytes_per_circle), the
+//             file's bytes included; with --dxf-sizes, 10,000 and 100,000 by default
 // The floors: decode (reading the file and decoding it from CP932), widget (the same text into
 // a bare QsciScintilla, without undo, change notifications or QScintilla's accessibility layer,
 // and its paint) and encode (Text29's text to CP932, written to a file).
@@ -40,6 +45,8 @@
 
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "dxf/DxfReader.h"
+#include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckView.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "nc/HoleCheck.h"
@@ -47,6 +54,7 @@
 #include "shared/App.h"
 #include "shared/Operations.h"
 #include "shared/TextBox.h"
+#include "shared/TextFiles.h"
 #include "shared/testing/ScriptedModal.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -56,6 +64,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
@@ -65,12 +74,15 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -724,20 +736,160 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
     QFile::remove(floorPath);
 }
 
+// An ASCII DXF drawing of n circles as an R2000 program writes it: handles, subclass markers,
+// five diameters on two layers, one of them named in code page 932; a grid of 10 mm.
+QByteArray DxfDrawing(int n)
+{
+    QByteArray dxf;
+    dxf.reserve(static_cast<qsizetype>(n) * 120 + 4096);
+    const auto group = [&dxf](int code, const QByteArray& value) {
+        dxf += QByteArray::number(code).rightJustified(3, ' ') + "\r\n" + value + "\r\n";
+    };
+    const QByteArray hole("\x8C\x8A"); // 穴
+    group(0, "SECTION");
+    group(2, "HEADER");
+    group(9, "$ACADVER");
+    group(1, "AC1015");
+    group(9, "$INSUNITS");
+    group(70, "4");
+    group(0, "ENDSEC");
+    group(0, "SECTION");
+    group(2, "TABLES");
+    group(0, "TABLE");
+    group(2, "LAYER");
+    for (const QByteArray& layer : {QByteArray("0"), hole}) {
+        group(0, "LAYER");
+        group(100, "AcDbSymbolTableRecord");
+        group(100, "AcDbLayerTableRecord");
+        group(2, layer);
+        group(70, "0");
+        group(62, "7");
+    }
+    group(0, "ENDTAB");
+    group(0, "ENDSEC");
+    group(0, "SECTION");
+    group(2, "ENTITIES");
+    constexpr std::array<const char*, 5> kRadii{"1.65", "2.75", "3.3", "4.5", "5.5"};
+    const int columns = static_cast<int>(std::ceil(std::sqrt(n)));
+    for (int i = 0; i < n; ++i) {
+        group(0, "CIRCLE");
+        group(5, QByteArray::number(0x100 + i, 16).toUpper());
+        group(330, "1F");
+        group(100, "AcDbEntity");
+        group(8, i % 3 == 0 ? QByteArray("0") : hole);
+        group(100, "AcDbCircle");
+        group(10, QByteArray::number((i % columns) * 10.0, 'f', 1));
+        group(20, QByteArray::number((i / columns) * 10.0, 'f', 1));
+        group(30, "0.0");
+        group(40, kRadii[static_cast<std::size_t>(i) % kRadii.size()]);
+    }
+    group(0, "ENDSEC");
+    group(0, "EOF");
+    return dxf;
+}
+
+struct DxfFigures {
+    Timing import, read;
+    qint64 fileBytes;
+    double bytesPerCircle;
+};
+
+// The import up to the window's first paint, the window then closed with Cancel; the drawing
+// read alone; the rise of the peak memory over the import.
+DxfFigures MeasureDxf(int n, int repeat, const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("drawing-%1.dxf").arg(n));
+    const QByteArray drawing = DxfDrawing(n);
+    WriteFile(path, drawing);
+    shared::testing::ScriptedMessageBoxes boxes;
+    shared::TextBox box;
+
+    std::chrono::steady_clock::time_point painted;
+    std::size_t positions = 0;
+    const auto import = [&] {
+        QTimer::singleShot(0, [&] {
+            auto* window =
+                qobject_cast<dxfimport::DxfImportWindow*>(QApplication::activeModalWidget());
+            if (!window)
+                Fail(QStringLiteral("the import window was not shown"));
+            auto* view = window->findChild<QWidget*>(QStringLiteral("dxfView"));
+            Paints().watch(*view);
+            const auto start = std::chrono::steady_clock::now();
+            while (Paints().paints(view) == 0) {
+                QCoreApplication::processEvents();
+                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
+                    Fail(QStringLiteral("the import window's drawing was not painted"));
+            }
+            painted = std::chrono::steady_clock::now();
+            positions = window->positions().positions.size();
+            Paints().forget(view);
+            window->reject();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        dxfimport::ImportDxfFile(boxes, box, path, nullptr);
+        return std::chrono::duration<double, std::milli>(painted - start).count();
+    };
+
+    DxfFigures figures{};
+    figures.fileBytes = drawing.size();
+    const long base = StatusMegabytes("VmRSS");
+    ResetPeakRss();
+    import();
+    figures.bytesPerCircle = static_cast<double>(StatusMegabytes("VmHWM") - base) * (1 << 20) / n;
+    if (!boxes.shown().isEmpty())
+        Fail(QStringLiteral("dxf: %1").arg(boxes.shown().first().text));
+    if (positions != static_cast<std::size_t>(n))
+        Fail(QStringLiteral("dxf: %1 positions of %2 circles").arg(positions).arg(n));
+
+    std::vector<double> runs;
+    for (int i = 0; i < repeat; ++i)
+        runs.push_back(import());
+    std::sort(runs.begin(), runs.end());
+    figures.import = {runs[runs.size() / 2], PeakRssMegabytes()};
+    figures.read = Measure(repeat, Nothing, [&] {
+        const auto bytes = shared::ReadFileBytes(path, dxfimport::kMaxDxfBytes);
+        if (!bytes || !dxf::ReadDxf(*bytes))
+            Fail(QStringLiteral("dxf: the drawing was not read"));
+    });
+    QFile::remove(path);
+    return figures;
+}
+
+void PrintDxf(int n, int repeat, const QTemporaryDir& folder)
+{
+    const DxfFigures dxf = MeasureDxf(n, repeat, folder);
+    std::printf("op=dxf n=%d ms=%.1f read_ms=%.1f file_mb=%.1f bytes_per_circle=%.0f rss_mb=%ld\n",
+                n, dxf.import.ms, dxf.read.ms, static_cast<double>(dxf.fileBytes) / (1 << 20),
+                dxf.bytesPerCircle, dxf.import.rssMb);
+    std::fflush(stdout);
+}
+
 struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     int repeat = 7;
     int loadMb = 0;         // with --load-mb, the one load of that many MiB and nothing else
     int lineKb = 0;         // with --line-kb, the one load of a single line of that many KiB
     int holeCheckLines = 0; // with --holecheck-lines, the check window over that many lines
+    std::vector<int> dxfSizes{10'000, 100'000};
 };
 
 [[noreturn]] void Usage()
 {
-    std::fprintf(stderr,
-                 "usage: nc-bench [--sizes N[,N...]] [--repeat R] | --load-mb M | --line-kb K | "
-                 "--holecheck-lines L\n");
+    std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--dxf-sizes N[,N...]] [--repeat R] | "
+                         "--load-mb M | --line-kb K | --holecheck-lines L\n");
     std::exit(2);
+}
+
+std::vector<int> ParseSizes(const QString& value)
+{
+    std::vector<int> sizes;
+    for (const QString& size : value.split(u',')) {
+        bool ok = false;
+        sizes.push_back(size.toInt(&ok));
+        if (!ok || sizes.back() < 1)
+            Usage();
+    }
+    return sizes;
 }
 
 Options ParseOptions(const QStringList& arguments)
@@ -765,6 +917,8 @@ Options ParseOptions(const QStringList& arguments)
             options.holeCheckLines = value.toInt(&ok);
             if (!ok || options.holeCheckLines < 3)
                 Usage();
+        } else if (option == u"--dxf-sizes") {
+            options.dxfSizes = ParseSizes(value);
         } else if (option == u"--sizes") {
             options.sizes.clear();
             for (const QString& size : value.split(u',')) {
@@ -808,5 +962,7 @@ int main(int argc, char** argv)
     }
     for (const int n : options.sizes)
         MeasureSize(n, options.repeat, folder);
+    for (const int n : options.dxfSizes)
+        PrintDxf(n, options.repeat, folder);
     return 0;
 }

@@ -211,6 +211,10 @@ void HoleCheckView::render()
         throw std::bad_alloc(); // QImage tells memory running out so
     m_image.fill(kBackground);
     drawGrid();
+    {
+        QPainter painter(&m_image);
+        drawBeneathHoles(painter);
+    }
     mapHoles();
     stampHoles();
     m_stale = false;
@@ -358,6 +362,13 @@ void HoleCheckView::stampHoles()
     }
 }
 
+QString HoleCheckView::describe(std::size_t hole) const
+{
+    return Describe(*m_reading, hole);
+}
+
+void HoleCheckView::drawBeneathHoles(QPainter& /*painter*/) {}
+
 void HoleCheckView::paintEvent(QPaintEvent* /*event*/)
 {
     if (m_stale || m_image.size() != size()) {
@@ -487,8 +498,7 @@ void HoleCheckView::hover(QPoint pixel)
         QToolTip::hideText();
         return;
     }
-    QToolTip::showText(mapToGlobal(pixel), Describe(*m_reading, static_cast<std::size_t>(hole)),
-                       this);
+    QToolTip::showText(mapToGlobal(pixel), describe(static_cast<std::size_t>(hole)), this);
 }
 
 } // namespace holecheck

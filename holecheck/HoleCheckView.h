@@ -8,8 +8,11 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
+
+class QPainter;
 
 namespace holecheck {
 
@@ -57,6 +60,13 @@ signals:
     void drawingFailed();
 
 protected:
+    // What hovering the hole at this index of the reading tells; by default its line, X, Y,
+    // tool, cycle and depth. A view of other holes than a program's tells its own.
+    virtual QString describe(std::size_t hole) const;
+    // Drawn over the grid and under the holes, in widget coordinates (pixelOf); by default
+    // nothing.
+    virtual void drawBeneathHoles(QPainter& painter);
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;

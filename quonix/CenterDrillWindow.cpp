@@ -1,5 +1,6 @@
 #include "quonix/CenterDrillWindow.h"
 
+#include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/TextBox.h"
 
@@ -87,6 +88,7 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
 {
     connectEvents();
     createViewMenu();
+    createFileMenu();
     formLoad();
 }
 
@@ -98,6 +100,12 @@ void CenterDrillWindow::connectEvents()
     saveOnClick("Command1", m_text1);
     clearOnClick("Command11", m_text6);
     clearOnClick("Command12", m_text1);
+}
+
+// "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
+void CenterDrillWindow::createFileMenu()
+{
+    dxfimport::AddDxfImportMenu(*this, viewMenu(), fileDialog(), messageBoxes(), m_text6);
 }
 
 // "穴位置の確認" draws the program of the output box, each tool that the tool list offers in a

@@ -8,6 +8,7 @@
 //
 // The controls, their places, colours, fonts and list and the order of focus are the design
 // table in CenterDrillWindow.cpp; this class handles the events of the design and no others.
+// The menu "ファイル" fills Text6 from a DXF drawing (dxfimport/DxfImportWindow.h).
 // The menu "表示" opens the check window of holecheck/HoleCheckWindow.h over Text1.
 // The controls hold all state: each handler reads what it needs when it runs.
 
@@ -34,6 +35,7 @@ public:
 private:
     void connectEvents();
     void createViewMenu();
+    void createFileMenu();
     void formLoad();
     void command6Click();
 

@@ -2,10 +2,10 @@
 
 #include "shared/TextBox.h"
 #include "shared/TextFiles.h"
+#include "shared/WaitCursor.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 #include <new>
 #include <optional>
@@ -21,15 +21,6 @@ const QString kSaveFilter = QStringLiteral("テキストファイル(*.txt)|*.tx
 // characters (nc-bench --line-kb): a line of a million characters may hold the window for
 // 1.5 s. Half of that leaves room for a slower machine and wider characters.
 constexpr qsizetype kLongestLineDrawnInTime = 500'000;
-
-// The hourglass, restored on every way out of the scope.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString LongLineQuestion(const QString& path, qsizetype longestLine)
 {

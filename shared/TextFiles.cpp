@@ -146,6 +146,15 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
     return decoder.longestLine();
 }
 
+std::expected<std::string, FileError> ReadFileBytes(const QString& path, qint64 maxBytes)
+{
+    std::string bytes;
+    if (const auto failure = files::ReadWholeFile(
+            PathOf(path), maxBytes, [&bytes](std::string_view piece) { bytes.append(piece); }))
+        return std::unexpected(ReadError(path, *failure));
+    return bytes;
+}
+
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText)
 {
     // Encoded in pieces of about a megabyte, all of them before anything is written: the check of

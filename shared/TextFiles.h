@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <expected>
+#include <string>
 
 // Position list files and program files in code page 932 (windows-31j) with CR LF line ends.
 namespace shared {
@@ -28,6 +29,10 @@ std::expected<QString, FileError> ReadCoordinateFile(const QString& path);
 // characters (CoordinateTextDecoder::longestLine). After a failure the pieces given are no list.
 std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
                                                        const CoordinateTextDecoder::Sink& addUtf8);
+
+// The bytes of a whole file, as they are: only a regular file of at most maxBytes is read, to
+// its end, with the messages of ReadCoordinateFile.
+std::expected<std::string, FileError> ReadFileBytes(const QString& path, qint64 maxBytes);
 
 // Writes the box text in code page 932 followed by one CR LF. Nothing is written when a
 // character has no code in the code page. Only a regular file is written, through links. An

@@ -1,5 +1,6 @@
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/TextBox.h"
 
@@ -173,6 +174,7 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
 {
     connectEvents();
     createViewMenu();
+    createFileMenu();
     formLoad();
 }
 
@@ -186,6 +188,12 @@ void HoleMachiningWindow::connectEvents()
     saveOnClick("Command1", m_text29);
     clearOnClick("Command11", m_text6);
     clearOnClick("Command12", m_text29);
+}
+
+// "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
+void HoleMachiningWindow::createFileMenu()
+{
+    dxfimport::AddDxfImportMenu(*this, viewMenu(), fileDialog(), messageBoxes(), m_text6);
 }
 
 // "穴位置の確認" draws the program of the output box or of the accumulation box, each tool that

@@ -1,5 +1,6 @@
 #include "quonix/CenterDrillWindow.h"
 
+#include "dxfimport/testing/MenuImport.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
@@ -34,6 +35,7 @@ private slots:
     void initTestCase();
     void openGenerateSave();
     void holeCheckThroughTheMenu();
+    void dxfImportThroughTheMenu();
 };
 
 void CenterDrillEndToEndTest::initTestCase()
@@ -116,6 +118,20 @@ void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
     int index = -1;
     window.control<shared::TextBox>(QStringLiteral("Text1")).getCursorPosition(&line, &index);
     QCOMPARE(line, 6);
+}
+
+// "DXF図面から穴位置を読込..." from the menu "ファイル": the open dialog offers DXF drawings, the
+// import window shows the drawing's holes, and its OK fills the position box.
+void CenterDrillEndToEndTest::dxfImportThroughTheMenu()
+{
+    CenterDrillWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    dxfimport::testing::ImportThroughTheMenu(window, QStringLiteral(DXF_TEST_DATA "/plate-mm.dxf"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
+             QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\nX0.Y20.\r\n"));
 }
 
 QTEST_MAIN(CenterDrillEndToEndTest)

@@ -105,8 +105,18 @@ void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixe
     QCOMPARE(icon.pixelColor(0, 0), QColor(0xFFFF00));
 
     const QList<QAction*> menus = window.menuBar()->actions();
-    QCOMPARE(menus.size(), 2);
-    QMenu* view = menus.first()->menu();
+    QCOMPARE(menus.size(), 3);
+    QMenu* file = menus.first()->menu();
+    QVERIFY(file);
+    QCOMPARE(file->objectName(), QStringLiteral("mnuFile"));
+    QCOMPARE(file->title(), QStringLiteral("ファイル"));
+    QCOMPARE(file->actions().size(), 1);
+    QAction* import = file->actions().first();
+    QCOMPARE(import->objectName(), QStringLiteral("mnuDxfImport"));
+    QCOMPARE(import->text(), QStringLiteral("DXF図面から穴位置を読込..."));
+    QCOMPARE(import->shortcut(), QKeySequence(QStringLiteral("F8")));
+    QVERIFY(import->isEnabled() && import->isVisible());
+    QMenu* view = menus.at(1)->menu();
     QVERIFY(view);
     QCOMPARE(view->objectName(), QStringLiteral("mnuView"));
     QCOMPARE(view->title(), QStringLiteral("表示"));

@@ -43,6 +43,11 @@ void ModalAnswerer::answerFileDialog(const QString& fileName)
     m_answers.append(fileName);
 }
 
+void ModalAnswerer::answerWindow(std::function<void(QDialog&)> act)
+{
+    m_windowAnswers.append(std::move(act));
+}
+
 void ModalAnswerer::look()
 {
     QWidget* modal = QApplication::activeModalWidget();
@@ -76,6 +81,10 @@ void ModalAnswerer::look()
     if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->button(QMessageBox::Ok)) {
         m_messageBoxes.append({box->text(), box->windowTitle(), box->icon()});
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        return;
+    }
+    if (dialog && !m_windowAnswers.isEmpty()) {
+        m_windowAnswers.takeFirst()(*dialog);
         return;
     }
     m_unexpected << QStringLiteral("unanswered ") + modal->metaObject()->className();

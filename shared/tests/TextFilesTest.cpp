@@ -38,6 +38,8 @@ private slots:
 
     void loadFailure_data();
     void loadFailure();
+    void wholeFileBytes_data();
+    void wholeFileBytes();
     void saveFailure_data();
     void saveFailure();
     void unencodableCharacterWritesNothing_data();
@@ -253,6 +255,42 @@ struct OpenFile {
 };
 
 } // namespace
+
+void TextFilesTest::wholeFileBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<QString>("reason"); // empty: read whole
+
+    // A binary drawing's start: CR LF, the end-of-file mark and NUL are bytes like any other.
+    const QByteArray binary("AutoCAD Binary DXF\r\n\x1a\0\x00\xff\n\r", 26);
+    QTest::newRow("every byte as it is") << binary << qint64(1000) << QString();
+    QTest::newRow("over a read piece")
+        << binary.repeated(50'000) << qint64(binary.size()) * 50'000 << QString();
+    QTest::newRow("the limit itself") << binary << qint64(binary.size()) << QString();
+    QTest::newRow("one byte over the limit")
+        << binary << qint64(binary.size() - 1)
+        << u"ファイルが大きすぎます。大きさは 26 バイトで、読み込めるのは 25 バイトまでです。"_qs;
+    QTest::newRow("empty") << QByteArray() << qint64(0) << QString();
+}
+
+void TextFilesTest::wholeFileBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint64, limit);
+    QFETCH(QString, reason);
+    const QString file = path("drawing.dxf");
+    WriteBytes(file, bytes);
+    const std::expected<std::string, FileError> read = ReadFileBytes(file, limit);
+    if (reason.isEmpty()) {
+        QVERIFY2(read, read ? "" : qUtf8Printable(read.error().message));
+        QCOMPARE(QByteArray::fromStdString(*read), bytes);
+    } else {
+        QVERIFY(!read);
+        QCOMPARE(read.error().message,
+                 u"ファイル「%1」を読み込めませんでした。\n理由: %2"_qs.arg(file, reason));
+    }
+}
 
 void TextFilesTest::loadFailure_data()
 {

@@ -1,5 +1,6 @@
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "dxfimport/testing/MenuImport.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
@@ -39,6 +40,7 @@ private slots:
     void initTestCase();
     void openGenerateLinkSave();
     void holeCheckThroughTheMenu();
+    void dxfImportThroughTheMenu();
 };
 
 void TavrelEndToEndTest::initTestCase()
@@ -139,6 +141,20 @@ void TavrelEndToEndTest::holeCheckThroughTheMenu()
     QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuView"),
                                             QStringLiteral("mnuHoleCheck")));
     QCOMPARE(window.findChildren<holecheck::HoleCheckWindow*>(), QList({check}));
+}
+
+// "DXF図面から穴位置を読込..." from the menu "ファイル": the open dialog offers DXF drawings, the
+// import window shows the drawing's holes, and its OK fills the position box.
+void TavrelEndToEndTest::dxfImportThroughTheMenu()
+{
+    tavrel::HoleMachiningWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    dxfimport::testing::ImportThroughTheMenu(window, QStringLiteral(DXF_TEST_DATA "/plate-mm.dxf"));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
+             QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\nX0.Y20.\r\n"));
 }
 
 QTEST_MAIN(TavrelEndToEndTest)

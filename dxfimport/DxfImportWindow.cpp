@@ -1,0 +1,569 @@
+#include "dxfimport/DxfImportWindow.h"
+
+#include "holecheck/HoleCheckView.h"
+#include "shared/Cp932.h"
+#include "shared/TextBox.h"
+#include "shared/TextFiles.h"
+#include "shared/WaitCursor.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <expected>
+#include <limits>
+#include <new>
+#include <optional>
+
+namespace dxfimport {
+
+// The ASCII drawing of a million circles is 117 MB; it reads at some 85 MB/s and shows in the
+// import window 1.9 s after the file was chosen, with the memory at 2.2 times the file (nc-bench
+// op=dxf). The same 128 MiB as a position list keeps a larger drawing, mostly other geometry, to
+// about two seconds as well; the reader stops expanding inserts at a million candidates anyway.
+const qint64 kMaxDxfBytes = qint64(128) << 20;
+
+namespace {
+
+const QString kDxfFilter = QStringLiteral("DXF図面 (*.dxf)|*.dxf|すべてのファイル (*.*)|*.*");
+const QString kDwgMessage = QStringLiteral("DWG形式は読めません。DXF形式で保存してください。");
+
+// Where the drawing does not say, the operator chooses among these, millimetres first.
+struct UnitChoice {
+    const char* caption;
+    dxf::Units units;
+};
+constexpr UnitChoice kUnitChoices[] = {{"mm", dxf::Units::Millimetre},
+                                       {"cm", dxf::Units::Centimetre},
+                                       {"m", dxf::Units::Metre},
+                                       {"インチ", dxf::Units::Inch}};
+
+QString UnitCaption(dxf::Units units)
+{
+    for (const UnitChoice& choice : kUnitChoices) {
+        if (choice.units == units)
+            return QString::fromUtf8(choice.caption);
+    }
+    return {};
+}
+
+QString Mm(double millimetres)
+{
+    return QString::fromStdString(dxf::MillimetreText(millimetres));
+}
+
+QString DiameterCaption(const dxf::DiameterGroup& group)
+{
+    return group.points
+               ? QStringLiteral("点")
+               : QStringLiteral("φ%1").arg(Mm(static_cast<double>(group.micrometres) / 1000));
+}
+
+// The view's tool of a diameter group, for its colour; never nc::kNoTool, the grey of the holes
+// left out.
+std::uint16_t ColourOf(std::size_t group)
+{
+    return static_cast<std::uint16_t>(group % 0x8000);
+}
+
+QPixmap Swatch(const QColor& colour)
+{
+    QPixmap swatch(12, 12);
+    swatch.fill(colour);
+    return swatch;
+}
+
+QString Reason(const dxf::Error& error)
+{
+    const QString line = error.line > 0 ? QStringLiteral("（%1 行目）").arg(error.line) : QString();
+    switch (error.kind) {
+    case dxf::ErrorKind::Dwg:
+        return kDwgMessage;
+    case dxf::ErrorKind::NotDxf:
+        return QStringLiteral("DXF図面ではありません。");
+    case dxf::ErrorKind::CutShort:
+        return QStringLiteral("図面が途中で終わっています%1。").arg(line);
+    case dxf::ErrorKind::BadValue:
+        return QStringLiteral("数値のはずの値が数値ではありません%1。").arg(line);
+    case dxf::ErrorKind::NoCircle:
+        return QStringLiteral("モデル空間に円も点もありません。");
+    }
+    return QStringLiteral("図面を読めませんでした。");
+}
+
+QString WarningText(const dxf::Warning& warning)
+{
+    QString what;
+    switch (warning.kind) {
+    case dxf::Warning::Kind::NotParallel:
+        what = QStringLiteral("XY面に平行でない円");
+        break;
+    case dxf::Warning::Kind::Ellipse:
+        what = QStringLiteral("尺度の違いで楕円になる円");
+        break;
+    case dxf::Warning::Kind::SelfInsert:
+        what = QStringLiteral("自分自身を挿入するブロック");
+        break;
+    case dxf::Warning::Kind::UnknownBlock:
+        what = QStringLiteral("定義のないブロックの挿入");
+        break;
+    case dxf::Warning::Kind::TooMany:
+        what = QStringLiteral("多すぎて展開しなかった図形");
+        break;
+    case dxf::Warning::Kind::NotFinite:
+        what = QStringLiteral("座標か大きさが数でない図形");
+        break;
+    }
+    return QStringLiteral("%1 %2 個").arg(what).arg(warning.count);
+}
+
+} // namespace
+
+// The candidates drawn as holes of a reading: the chosen ones with their diameter group as the
+// tool, so that each diameter has its colour, the others without a tool, in grey.
+class DxfImportView : public holecheck::HoleCheckView {
+public:
+    DxfImportView(const dxf::Drawing& drawing, const std::vector<QString>& layerNames,
+                  QWidget* parent)
+        : HoleCheckView(parent), m_drawing(drawing), m_layerNames(layerNames)
+    {
+    }
+
+    void showCandidates(const dxf::Grouping& grouping, const dxf::Choice& choice,
+                        const dxf::Request& request, const dxf::PositionList& list)
+    {
+        const std::vector<dxf::Candidate>& candidates = m_drawing.candidates;
+        const double scale = request.millimetresPerUnit;
+        m_reading.holes.resize(candidates.size());
+        m_reading.tools.assign(grouping.groups.size(), std::string());
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const dxf::Candidate& c = candidates[i];
+            const std::uint32_t group = grouping.groupOf[i];
+            const bool chosen =
+                choice.groups[group] && (c.layer >= choice.layers.size() || choice.layers[c.layer]);
+            m_reading.holes[i] = {c.x * scale - list.originX,
+                                  c.y * scale - list.originY,
+                                  std::numeric_limits<double>::quiet_NaN(),
+                                  static_cast<std::uint32_t>(i + 1),
+                                  chosen ? ColourOf(group) : nc::kNoTool,
+                                  0,
+                                  false};
+        }
+        m_path.clear();
+        if (request.order != dxf::Order::AsDrawn) {
+            m_path.reserve(list.positions.size());
+            for (const dxf::Position& p : list.positions)
+                m_path.emplace_back(p.x, p.y);
+        }
+        m_groups = &grouping;
+        setReading(&m_reading);
+    }
+
+protected:
+    QString describe(std::size_t hole) const override
+    {
+        const dxf::Candidate& c = m_drawing.candidates[hole];
+        const nc::Hole& drawn = m_reading.holes[hole];
+        const QString layer = c.layer < m_layerNames.size() ? m_layerNames[c.layer] : QString();
+        return QStringLiteral("%1　画層 %2\nX %3　Y %4")
+            .arg(DiameterCaption(m_groups->groups[m_groups->groupOf[hole]]), layer, Mm(drawn.x),
+                 Mm(drawn.y));
+    }
+
+    void drawBeneathHoles(QPainter& painter) override
+    {
+        if (m_path.size() < 2)
+            return;
+        // In floating point: zoomed in, a hole far out of view lies beyond any int.
+        const QPointF centre = centreMm();
+        const double scale = pixelsPerMm();
+        std::vector<QPointF> pixels;
+        pixels.reserve(m_path.size());
+        for (const QPointF& mm : m_path)
+            pixels.emplace_back(width() / 2.0 + (mm.x() - centre.x()) * scale,
+                                height() / 2.0 - (mm.y() - centre.y()) * scale);
+        painter.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+        painter.drawPolyline(pixels.data(), static_cast<int>(pixels.size()));
+    }
+
+private:
+    const dxf::Drawing& m_drawing;
+    const std::vector<QString>& m_layerNames;
+    const dxf::Grouping* m_groups = nullptr;
+    nc::HoleReading m_reading;
+    std::vector<QPointF> m_path; // mm from the origin, in the order of the list
+};
+
+QString LayerName(const dxf::Layer& layer, dxf::NameEncoding encoding)
+{
+    const QByteArrayView bytes(layer.name.data(), static_cast<qsizetype>(layer.name.size()));
+    QString decoded;
+    switch (encoding) {
+    case dxf::NameEncoding::Cp932:
+        decoded = shared::DecodeCp932(bytes);
+        break;
+    case dxf::NameEncoding::Utf8:
+        decoded = QString::fromUtf8(bytes);
+        break;
+    case dxf::NameEncoding::Other:
+        decoded = QString::fromLatin1(bytes);
+        break;
+    }
+    return QString::fromStdString(dxf::ResolveUnicodeEscapes(decoded.toStdString()));
+}
+
+namespace {
+std::vector<QString> LayerNames(const dxf::Drawing& drawing)
+{
+    std::vector<QString> names;
+    for (const dxf::Layer& layer : drawing.layers)
+        names.push_back(LayerName(layer, drawing.encoding));
+    return names;
+}
+} // namespace
+
+DxfImportWindow::DxfImportWindow(dxf::Drawing drawing, const QString& path, QWidget* parent)
+    : QDialog(parent), m_drawing(std::move(drawing))
+{
+    setObjectName(QStringLiteral("DxfImportWindow"));
+    setWindowTitle(QStringLiteral("DXF図面から穴位置を読込 — %1").arg(QFileInfo(path).fileName()));
+    setModal(true);
+    createControls();
+    fillLists();
+    connectEvents();
+    resize(1100, 720);
+    refresh();
+}
+
+DxfImportWindow::~DxfImportWindow() = default;
+
+void DxfImportWindow::createControls()
+{
+    m_layerNames = LayerNames(m_drawing);
+    m_view = new DxfImportView(m_drawing, m_layerNames, this);
+    m_view->setObjectName(QStringLiteral("dxfView"));
+    m_view->setAccessibleName(QStringLiteral("図面の穴"));
+
+    auto* side = new QVBoxLayout;
+    side->setContentsMargins(0, 0, 0, 0);
+    const auto addList = [this, side](const QString& caption, const QString& name) {
+        auto* list = new QListWidget(this);
+        list->setObjectName(name);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        auto* label = new QLabel(caption, this);
+        label->setBuddy(list);
+        side->addWidget(label);
+        side->addWidget(list, 1);
+        return list;
+    };
+    m_diameters = addList(QStringLiteral("穴径（個数）"), QStringLiteral("diameterList"));
+    m_layers = addList(QStringLiteral("画層（個数）"), QStringLiteral("layerList"));
+
+    auto* unitRow = new QHBoxLayout;
+    auto* unitLabel = new QLabel(QStringLiteral("図面の単位"), this);
+    m_units = new QComboBox(this);
+    m_units->setObjectName(QStringLiteral("unitChoice"));
+    unitLabel->setBuddy(m_units);
+    const QString drawn = UnitCaption(m_drawing.units);
+    if (!drawn.isEmpty()) {
+        // The drawing says: nothing to choose.
+        m_units->addItem(drawn, static_cast<int>(m_drawing.units));
+        m_units->setEnabled(false);
+    } else {
+        for (const UnitChoice& choice : kUnitChoices)
+            m_units->addItem(QString::fromUtf8(choice.caption), static_cast<int>(choice.units));
+    }
+    unitRow->addWidget(unitLabel);
+    unitRow->addWidget(m_units, 1);
+    side->addLayout(unitRow);
+    auto* unitNote = new QLabel(
+        drawn.isEmpty() ? QStringLiteral("図面に単位がありません。大きさを見て選んでください。")
+                        : QStringLiteral("図面に書かれた単位です。"),
+        this);
+    unitNote->setObjectName(QStringLiteral("unitNote"));
+    unitNote->setWordWrap(true);
+    side->addWidget(unitNote);
+    m_size = new QLabel(this);
+    m_size->setObjectName(QStringLiteral("drawingSize"));
+    side->addWidget(m_size);
+
+    const auto addChoices = [this,
+                             side](const QString& caption,
+                                   std::initializer_list<std::pair<const char*, QString>> rows) {
+        auto* box = new QGroupBox(caption, this);
+        auto* layout = new QVBoxLayout(box);
+        auto* group = new QButtonGroup(box);
+        int id = 0;
+        for (const auto& [name, text] : rows) {
+            auto* button = new QRadioButton(text, box);
+            button->setObjectName(QString::fromUtf8(name));
+            layout->addWidget(button);
+            group->addButton(button, id++);
+        }
+        group->button(0)->setChecked(true);
+        side->addWidget(box);
+        return group;
+    };
+    m_origin =
+        addChoices(QStringLiteral("原点"), {{"originDrawing", QStringLiteral("図面の原点")},
+                                            {"originLowerLeft", QStringLiteral("選んだ穴の左下")},
+                                            {"originHole", QStringLiteral("図でクリックした穴")}});
+    m_origin->button(2)->setEnabled(false);
+    m_order = addChoices(QStringLiteral("順序"),
+                         {{"orderAsDrawn", QStringLiteral("図面の順")},
+                          {"orderRows", QStringLiteral("行ごと（Y、X の順に往復）")},
+                          {"orderShortPath", QStringLiteral("短い経路")}});
+
+    if (!m_drawing.warnings.empty()) {
+        QStringList lines;
+        for (const dxf::Warning& warning : m_drawing.warnings)
+            lines << WarningText(warning);
+        auto* left =
+            new QLabel(QStringLiteral("外した図形: ") + lines.join(QStringLiteral("、")), this);
+        left->setObjectName(QStringLiteral("leftOut"));
+        left->setWordWrap(true);
+        side->addWidget(left);
+    }
+
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("positionCount"));
+    m_count->setWordWrap(true);
+    side->addWidget(m_count);
+
+    auto* buttons = new QHBoxLayout;
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("okButton"));
+    m_ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
+    cancel->setObjectName(QStringLiteral("cancelButton"));
+    buttons->addStretch(1);
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+    side->addLayout(buttons);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(m_view, 1);
+    auto* sideWidget = new QWidget(this);
+    sideWidget->setLayout(side);
+    sideWidget->setFixedWidth(340);
+    layout->addWidget(sideWidget);
+}
+
+void DxfImportWindow::fillLists()
+{
+    m_filling = true;
+    m_grouping = dxf::GroupByDiameter(m_drawing.candidates, millimetresPerUnit());
+    m_choice = dxf::FirstChoice(m_grouping, m_drawing.layers);
+    m_diameters->clear();
+    for (std::size_t g = 0; g < m_grouping.groups.size(); ++g) {
+        const dxf::DiameterGroup& group = m_grouping.groups[g];
+        auto* item = new QListWidgetItem(
+            QStringLiteral("%1　%2 個").arg(DiameterCaption(group)).arg(group.count), m_diameters);
+        item->setIcon(Swatch(holecheck::HoleCheckView::ToolColour(ColourOf(g))));
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(m_choice.groups[g] ? Qt::Checked : Qt::Unchecked);
+    }
+    if (m_layers->count() == 0) {
+        const std::vector<std::size_t> counts =
+            dxf::CountPerLayer(m_drawing.candidates, m_drawing.layers.size());
+        for (std::size_t l = 0; l < m_drawing.layers.size(); ++l) {
+            if (counts[l] == 0)
+                continue; // no candidate, nothing to choose
+            QString text = QStringLiteral("%1　%2 個").arg(m_layerNames[l]).arg(counts[l]);
+            if (!m_drawing.layers[l].visible)
+                text += QStringLiteral("（非表示）");
+            auto* item = new QListWidgetItem(text, m_layers);
+            item->setData(Qt::UserRole, static_cast<qulonglong>(l));
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(m_choice.layers[l] ? Qt::Checked : Qt::Unchecked);
+        }
+    } else {
+        for (int row = 0; row < m_layers->count(); ++row) {
+            const QListWidgetItem* item = m_layers->item(row);
+            m_choice.layers[item->data(Qt::UserRole).toULongLong()] =
+                item->checkState() == Qt::Checked;
+        }
+    }
+    m_filling = false;
+}
+
+void DxfImportWindow::connectEvents()
+{
+    connect(m_diameters, &QListWidget::itemChanged, this, [this] { chosenChanged(); });
+    connect(m_layers, &QListWidget::itemChanged, this, [this] { chosenChanged(); });
+    connect(m_units, &QComboBox::currentIndexChanged, this, [this] { unitsChanged(); });
+    connect(m_origin, &QButtonGroup::idClicked, this, [this](int id) {
+        m_request.origin.kind = static_cast<dxf::OriginKind>(id);
+        refresh();
+    });
+    connect(m_order, &QButtonGroup::idClicked, this, [this](int id) {
+        m_request.order = static_cast<dxf::Order>(id);
+        refresh();
+    });
+    connect(m_view, &holecheck::HoleCheckView::holeChosen, this, &DxfImportWindow::holeClicked);
+}
+
+double DxfImportWindow::millimetresPerUnit() const
+{
+    return dxf::MillimetresPer(static_cast<dxf::Units>(m_units->currentData().toInt()));
+}
+
+// The diameters in millimetres change with the unit: the groups are made again, and a choice of
+// the operator's among them starts afresh.
+void DxfImportWindow::unitsChanged()
+{
+    fillLists();
+    refresh();
+}
+
+void DxfImportWindow::chosenChanged()
+{
+    if (m_filling)
+        return;
+    for (int g = 0; g < m_diameters->count(); ++g)
+        m_choice.groups[static_cast<std::size_t>(g)] =
+            m_diameters->item(g)->checkState() == Qt::Checked;
+    for (int row = 0; row < m_layers->count(); ++row) {
+        const QListWidgetItem* item = m_layers->item(row);
+        m_choice.layers[item->data(Qt::UserRole).toULongLong()] = item->checkState() == Qt::Checked;
+    }
+    refresh();
+}
+
+void DxfImportWindow::holeClicked(std::uint32_t line)
+{
+    m_request.origin = {dxf::OriginKind::Hole, line - 1};
+    QAbstractButton* hole = m_origin->button(static_cast<int>(dxf::OriginKind::Hole));
+    hole->setEnabled(true);
+    hole->setChecked(true);
+    refresh();
+}
+
+// A short path through a hundred thousand holes takes about a second: under the hourglass.
+void DxfImportWindow::refresh()
+{
+    const shared::WaitCursor wait;
+    m_request.millimetresPerUnit = millimetresPerUnit();
+    m_list = dxf::ChoosePositions(m_drawing.candidates, m_grouping, m_choice, m_request);
+    m_view->showCandidates(m_grouping, m_choice, m_request, m_list);
+
+    // The extent of every candidate, so that a wrong unit shows in a size that cannot be.
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (std::size_t i = 0; i < m_drawing.candidates.size(); ++i) {
+        const dxf::Candidate& c = m_drawing.candidates[i];
+        minX = i == 0 ? c.x : std::min(minX, c.x);
+        maxX = i == 0 ? c.x : std::max(maxX, c.x);
+        minY = i == 0 ? c.y : std::min(minY, c.y);
+        maxY = i == 0 ? c.y : std::max(maxY, c.y);
+    }
+    const double scale = m_request.millimetresPerUnit;
+    m_size->setText(QStringLiteral("図形の範囲: 幅 %1 mm × 高さ %2 mm")
+                        .arg(Mm((maxX - minX) * scale), Mm((maxY - minY) * scale)));
+
+    const std::vector<dxf::Position>& positions = m_list.positions;
+    if (positions.empty()) {
+        m_count->setText(QStringLiteral("穴位置 0 個"));
+    } else {
+        const auto [left, right] = std::minmax_element(
+            positions.begin(), positions.end(),
+            [](const dxf::Position& a, const dxf::Position& b) { return a.x < b.x; });
+        const auto [bottom, top] = std::minmax_element(
+            positions.begin(), positions.end(),
+            [](const dxf::Position& a, const dxf::Position& b) { return a.y < b.y; });
+        m_count->setText(QStringLiteral("穴位置 %1 個　X %2 ～ %3　Y %4 ～ %5")
+                             .arg(positions.size())
+                             .arg(Mm(left->x), Mm(right->x), Mm(bottom->y), Mm(top->y)));
+    }
+    m_ok->setEnabled(!positions.empty());
+}
+
+std::string DxfImportWindow::positionText() const
+{
+    return dxf::PositionText(m_list);
+}
+
+void ImportDxfFile(shared::MessageBoxes& boxes, shared::TextBox& box, const QString& path,
+                   QWidget* parent)
+{
+    const auto fail = [&](const QString& reason) {
+        boxes.show(QStringLiteral("ファイル「%1」から穴位置を読み込めませんでした。\n理由: %2")
+                       .arg(QDir::toNativeSeparators(path), reason),
+                   shared::kMessageStop);
+    };
+    std::optional<DxfImportWindow> window;
+    try {
+        shared::WaitCursor wait;
+        const std::expected<std::string, shared::FileError> bytes =
+            shared::ReadFileBytes(path, kMaxDxfBytes);
+        if (!bytes) {
+            boxes.show(bytes.error().message, shared::kMessageStop);
+            return;
+        }
+        std::expected<dxf::Drawing, dxf::Error> drawing = dxf::ReadDxf(*bytes);
+        if (!drawing) {
+            if (drawing.error().kind == dxf::ErrorKind::Dwg)
+                boxes.show(kDwgMessage, shared::kMessageStop);
+            else
+                fail(Reason(drawing.error()));
+            return;
+        }
+        window.emplace(std::move(*drawing), path, parent);
+    } catch (const std::bad_alloc&) {
+        fail(QStringLiteral("メモリが足りません。"));
+        return;
+    }
+    if (window->exec() != QDialog::Accepted)
+        return;
+    try {
+        const std::string text = window->positionText();
+        shared::OffscreenText offscreen(text.size());
+        offscreen.append(text);
+        box.takeText(offscreen);
+    } catch (const std::bad_alloc&) {
+        fail(QStringLiteral("メモリが足りません。ボックスの内容は変わっていません。"));
+    }
+}
+
+void ImportDxf(shared::FileDialog& dialog, shared::MessageBoxes& boxes, shared::TextBox& box,
+               QWidget* parent)
+{
+    dialog.setFilter(kDxfFilter);
+    const QString path = dialog.showOpen();
+    if (path.isEmpty())
+        return;
+    ImportDxfFile(boxes, box, path, parent);
+}
+
+QAction& AddDxfImportMenu(QMainWindow& window, QMenu& before, shared::FileDialog& dialog,
+                          shared::MessageBoxes& boxes, shared::TextBox& box)
+{
+    auto* menu = new QMenu(QStringLiteral("ファイル"), &window);
+    menu->setObjectName(QStringLiteral("mnuFile"));
+    window.menuBar()->insertMenu(before.menuAction(), menu);
+    QAction* item = menu->addAction(QStringLiteral("DXF図面から穴位置を読込..."));
+    item->setObjectName(QStringLiteral("mnuDxfImport"));
+    item->setShortcut(QKeySequence(Qt::Key_F8));
+    QObject::connect(item, &QAction::triggered, &window,
+                     [&dialog, &boxes, &box, &window] { ImportDxf(dialog, boxes, box, &window); });
+    return *item;
+}
+
+} // namespace dxfimport

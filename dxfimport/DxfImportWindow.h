@@ -1,0 +1,104 @@
+#pragma once
+
+// The import window "DXF図面から穴位置を読込" of both programs: the circles and points of a DXF
+// drawing, from which the operator chooses the holes whose centres become the position list.
+//
+// - The drawing shows every candidate as the check window draws holes (holecheck::HoleCheckView):
+//   a chosen one in its diameter's colour, one left out in grey; the origin is the chosen one and
+//   the path of the chosen order is drawn. Clicking a hole makes it the origin.
+// - The lists of diameters and of layers have a check box a row with the count; at first every
+//   diameter and every visible layer is chosen, the points ("点") and the layers off or frozen
+//   not.
+// - Origin, order and, where the drawing does not say, its unit are chosen beside them; the
+//   candidates' extent in millimetres shows whether the unit is right.
+// - The count and extent of the positions follow every choice; OK replaces the text of the
+//   position box with them, one line each, as "開く" does, and Cancel changes nothing.
+//
+// AddDxfImportMenu puts the menu "ファイル" with its item into a program's window.
+
+#include "dxf/Positions.h"
+#include "shared/Modal.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QAction;
+class QButtonGroup;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMainWindow;
+class QMenu;
+class QPushButton;
+
+namespace shared {
+class TextBox;
+}
+
+namespace dxfimport {
+
+class DxfImportView;
+
+// The largest file that is read. See kMaxDxfBytes in DxfImportWindow.cpp for why.
+extern const qint64 kMaxDxfBytes;
+
+// A layer's name for the operator: the drawing's bytes decoded, then its \U+XXXX escapes.
+QString LayerName(const dxf::Layer& layer, dxf::NameEncoding encoding);
+
+class DxfImportWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    DxfImportWindow(dxf::Drawing drawing, const QString& path, QWidget* parent = nullptr);
+    ~DxfImportWindow() override;
+
+    // The position list as OK writes it, a box text.
+    std::string positionText() const;
+    const dxf::PositionList& positions() const { return m_list; }
+
+private:
+    void createControls();
+    void fillLists();
+    void connectEvents();
+    double millimetresPerUnit() const;
+    void unitsChanged();
+    void chosenChanged();
+    void holeClicked(std::uint32_t line);
+    void refresh();
+
+    dxf::Drawing m_drawing;
+    std::vector<QString> m_layerNames; // decoded, a name per layer of the drawing
+    dxf::Grouping m_grouping;
+    dxf::Choice m_choice;
+    dxf::Request m_request;
+    dxf::PositionList m_list;
+    DxfImportView* m_view = nullptr;
+    QListWidget* m_diameters = nullptr;
+    QListWidget* m_layers = nullptr;
+    QComboBox* m_units = nullptr;
+    QLabel* m_size = nullptr;
+    QButtonGroup* m_origin = nullptr;
+    QButtonGroup* m_order = nullptr;
+    QLabel* m_count = nullptr;
+    QPushButton* m_ok = nullptr;
+    bool m_filling = false; // the lists are being filled, not changed by the operator
+};
+
+// Reads the DXF file at path and, unless it cannot be read, shows the import window over parent,
+// modal; OK replaces the text of box. A failure is a message box, and box keeps its text.
+void ImportDxfFile(shared::MessageBoxes& boxes, shared::TextBox& box, const QString& path,
+                   QWidget* parent);
+
+// Asks for a DXF file through the window's file dialog, then as ImportDxfFile.
+void ImportDxf(shared::FileDialog& dialog, shared::MessageBoxes& boxes, shared::TextBox& box,
+               QWidget* parent);
+
+// The menu "ファイル" (mnuFile) before the menu `before` of the window's menu bar, with its one
+// item "DXF図面から穴位置を読込..." (mnuDxfImport, F8), which imports into box.
+QAction& AddDxfImportMenu(QMainWindow& window, QMenu& before, shared::FileDialog& dialog,
+                          shared::MessageBoxes& boxes, shared::TextBox& box);
+
+} // namespace dxfimport

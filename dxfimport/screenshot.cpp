@@ -1,0 +1,32 @@
+#include "dxfimport/DxfImportWindow.h"
+
+#include "shared/App.h"
+#include "shared/TextFiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTextStream>
+
+// dxfimport_screenshot drawing.dxf picture.png: saves a picture of the import window over the
+// drawing, its holes in a short path.
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    shared::SetUpApplication(app, QStringLiteral("Tavrel"));
+    const QStringList arguments = app.arguments();
+    if (arguments.size() != 3) {
+        QTextStream(stderr) << "usage: " << arguments.value(0) << " drawing.dxf picture.png\n";
+        return 2;
+    }
+    const auto bytes = shared::ReadFileBytes(arguments[1], dxfimport::kMaxDxfBytes);
+    auto drawing =
+        bytes ? dxf::ReadDxf(*bytes) : std::unexpected(dxf::Error{dxf::ErrorKind::NotDxf});
+    if (!drawing) {
+        QTextStream(stderr) << "cannot read " << arguments[1] << '\n';
+        return 1;
+    }
+    dxfimport::DxfImportWindow window(std::move(*drawing), arguments[1]);
+    window.resize(1000, 700);
+    window.findChild<QAbstractButton*>(QStringLiteral("orderShortPath"))->click();
+    return shared::SaveWindowPicture(window, {arguments[0], arguments[2]});
+}

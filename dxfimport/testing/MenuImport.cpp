@@ -1,0 +1,36 @@
+#include "dxfimport/testing/MenuImport.h"
+
+#include "shared/testing/FormDriver.h"
+#include "shared/testing/ModalAnswerer.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+namespace dxfimport::testing {
+
+void ImportThroughTheMenu(const shared::Form& window, const QString& path)
+{
+    shared::testing::ModalAnswerer answerer;
+    answerer.answerFileDialog(QDir::toNativeSeparators(path));
+    QString title;
+    answerer.answerWindow([&title](QDialog& import) {
+        title = import.windowTitle();
+        QTest::mouseClick(import.findChild<QPushButton*>(QStringLiteral("okButton")),
+                          Qt::LeftButton);
+    });
+    QVERIFY(shared::testing::ChooseMenuItem(window, QStringLiteral("mnuFile"),
+                                            QStringLiteral("mnuDxfImport")));
+    QVERIFY2(answerer.unexpected().isEmpty(), qUtf8Printable(answerer.unexpected().join(u'|')));
+    QVERIFY(answerer.messageBoxes().isEmpty());
+    QCOMPARE(answerer.pendingAnswers(), 0);
+    QCOMPARE(title, QStringLiteral("DXF図面から穴位置を読込 — ") + QFileInfo(path).fileName());
+    QCOMPARE(answerer.fileDialogs().size(), 1);
+    QCOMPARE(answerer.fileDialogs().first().mode, QFileDialog::AcceptOpen);
+    QCOMPARE(answerer.fileDialogs().first().fileTypes,
+             QStringList({"DXF図面 (*.dxf)", "すべてのファイル (*.*)"}));
+}
+
+} // namespace dxfimport::testing

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "shared/Form.h"
+
+#include <QString>
+
+// For the end-to-end tests of both programs under a real X server.
+namespace dxfimport::testing {
+
+// Chooses "DXF図面から穴位置を読込..." in the shown window's menu "ファイル" with the mouse,
+// answers the real open dialog with path and the import window with OK, and checks what the
+// operator saw: the dialog's file types, the window's title, no message box. Reports through Qt
+// Test in the test function that calls it.
+void ImportThroughTheMenu(const shared::Form& window, const QString& path);
+
+} // namespace dxfimport::testing

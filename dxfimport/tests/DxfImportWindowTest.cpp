@@ -1,0 +1,419 @@
+#include "dxfimport/DxfImportWindow.h"
+
+#include "holecheck/HoleCheckView.h"
+#include "shared/App.h"
+#include "shared/TextBox.h"
+#include "shared/testing/FormDriver.h"
+#include "shared/testing/ScriptedModal.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using dxfimport::DxfImportWindow;
+using shared::TextBox;
+using shared::testing::ScriptedFileDialog;
+using shared::testing::ScriptedMessageBoxes;
+using shared::testing::Visible;
+
+namespace {
+
+QString TestData(const char* name)
+{
+    return QStringLiteral(DXFIMPORT_TEST_DATA "/") + QString::fromLatin1(name);
+}
+
+// The box text of plate-mm.dxf as first chosen: every diameter on the visible layers, the
+// counterbore at X50.Y-30. once, the point and the hidden layer left out.
+const QString kPlate =
+    QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\nX0.Y20.\r\n");
+const QString kTyped = QStringLiteral("X1.Y1.\r\n");
+
+// The window's rows, by the start of their text.
+QListWidgetItem* Row(DxfImportWindow& window, const char* list, const QString& starts)
+{
+    auto* widget = window.findChild<QListWidget*>(QString::fromLatin1(list));
+    for (int row = 0; widget && row < widget->count(); ++row) {
+        if (widget->item(row)->text().startsWith(starts))
+            return widget->item(row);
+    }
+    return nullptr;
+}
+
+QStringList Rows(DxfImportWindow& window, const char* list)
+{
+    QStringList rows;
+    auto* widget = window.findChild<QListWidget*>(QString::fromLatin1(list));
+    for (int row = 0; row < widget->count(); ++row) {
+        rows << widget->item(row)->text() + (widget->item(row)->checkState() == Qt::Checked
+                                                 ? QStringLiteral(" [x]")
+                                                 : QStringLiteral(" [ ]"));
+    }
+    return rows;
+}
+
+QString LabelText(DxfImportWindow& window, const char* name)
+{
+    return window.findChild<QLabel*>(QString::fromLatin1(name))->text();
+}
+
+void ClickRadio(DxfImportWindow& window, const char* name)
+{
+    auto* button = window.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    QVERIFY(button);
+    // On the round mark: the button takes clicks on its mark and caption only.
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+}
+
+// An operator's window with its position box, and the import run through the dialog seam; the
+// import window, modal, gets `act` once it is up.
+struct Fixture {
+    Fixture()
+    {
+        owner.resize(400, 300);
+        box = new TextBox(&owner);
+        box->setText(kTyped);
+    }
+
+    // True when the import window showed.
+    bool import(const QString& path, std::function<void(DxfImportWindow&)> act)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, &owner, [&] {
+            auto* window = qobject_cast<DxfImportWindow*>(QApplication::activeModalWidget());
+            if (!window)
+                return;
+            shown = true;
+            act(*window);
+            if (window->isVisible())
+                window->reject();
+        });
+        dialog.answer(path);
+        dxfimport::ImportDxf(dialog, boxes, *box, &owner);
+        return shown;
+    }
+
+    QWidget owner;
+    TextBox* box = nullptr;
+    ScriptedFileDialog dialog;
+    ScriptedMessageBoxes boxes;
+};
+
+void Ok(DxfImportWindow& window)
+{
+    auto* ok = window.findChild<QPushButton*>(QStringLiteral("okButton"));
+    QVERIFY(ok && ok->isEnabled());
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
+
+} // namespace
+
+class DxfImportWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void firstChoice();
+    void choicesChangeTheList_data();
+    void choicesChangeTheList();
+    void originAndOrder_data();
+    void originAndOrder();
+    void aClickedHoleIsTheOrigin();
+    void unitsWhereTheDrawingSaysNone();
+    void cancelChangesNothing();
+    void nothingChosenCannotBeOk();
+    void failures_data();
+    void failures();
+    void overTheSizeLimit();
+    void layerNames_data();
+    void layerNames();
+};
+
+void DxfImportWindowTest::initTestCase()
+{
+    shared::SetUpApplication(*qApp, QStringLiteral("Tavrel"));
+}
+
+void DxfImportWindowTest::firstChoice()
+{
+    Fixture fixture;
+    QStringList diameters, layers;
+    QString title, count, size;
+    bool unitsEnabled = true;
+    QString unit;
+    QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
+        title = window.windowTitle();
+        diameters = Rows(window, "diameterList");
+        layers = Rows(window, "layerList");
+        count = LabelText(window, "positionCount");
+        size = LabelText(window, "drawingSize");
+        auto* units = window.findChild<QComboBox*>(QStringLiteral("unitChoice"));
+        unitsEnabled = units->isEnabled();
+        unit = units->currentText();
+        Ok(window);
+    }));
+    QCOMPARE(title, QStringLiteral("DXF図面から穴位置を読込 — plate-mm.dxf"));
+    QCOMPARE(diameters,
+             QStringList({"φ6.6　4 個 [x]", "φ10.　2 個 [x]", "φ11.　1 個 [x]", "点　1 個 [ ]"}));
+    QCOMPARE(layers,
+             QStringList({"穴　6 個 [x]", "ABC穴　1 個 [x]", "HIDDEN　1 個（非表示） [ ]"}));
+    QCOMPARE(count, QStringLiteral("穴位置 5 個　X 0. ～ 100.　Y -30. ～ 40."));
+    QCOMPARE(size, QStringLiteral("図形の範囲: 幅 200. mm × 高さ 230. mm"));
+    QVERIFY(!unitsEnabled);
+    QCOMPARE(unit, QStringLiteral("mm"));
+    QCOMPARE(Visible(fixture.box->text()), Visible(kPlate));
+    QVERIFY(fixture.boxes.shown().isEmpty());
+    QCOMPARE(fixture.dialog.filter(),
+             QStringLiteral("DXF図面 (*.dxf)|*.dxf|すべてのファイル (*.*)|*.*"));
+}
+
+void DxfImportWindowTest::choicesChangeTheList_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("a diameter left out") << "diameterList"
+                                         << "φ10."
+                                         << "穴位置 3 個"
+                                         << "X50.Y-30.\r\nX80.Y-30.\r\nX100.Y40.\r\n";
+    QTest::newRow("the counterbore's other diameter keeps its position")
+        << "diameterList"
+        << "φ6.6"
+        << "穴位置 3 個"
+        << "X50.Y-30.\r\nX12.5Y0.\r\nX0.Y20.\r\n";
+    QTest::newRow("the points chosen") << "diameterList"
+                                       << "点"
+                                       << "穴位置 6 個"
+                                       << "X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\n"
+                                          "X5.Y5.\r\nX0.Y20.\r\n";
+    QTest::newRow("a layer left out") << "layerList"
+                                      << "穴"
+                                      << "穴位置 1 個"
+                                      << "X100.Y40.\r\n";
+    QTest::newRow("a hidden layer brought back")
+        << "layerList"
+        << "HIDDEN"
+        << "穴位置 6 個"
+        << "X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\nX200.Y200.\r\nX0.Y20.\r\n";
+}
+
+void DxfImportWindowTest::choicesChangeTheList()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, row);
+    QFETCH(QString, count);
+    QFETCH(QString, text);
+    Fixture fixture;
+    QString counted;
+    QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
+        QListWidgetItem* item = Row(window, list.toLatin1().constData(), row);
+        QVERIFY(item);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        counted = LabelText(window, "positionCount");
+        Ok(window);
+    }));
+    QVERIFY2(counted.startsWith(count), qUtf8Printable(counted));
+    QCOMPARE(Visible(fixture.box->text()), Visible(text));
+}
+
+void DxfImportWindowTest::originAndOrder_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("the drawing's origin, as drawn") << "originDrawing" << kPlate;
+    QTest::newRow("the lower left of the chosen holes")
+        << "originLowerLeft"
+        << "X50.Y0.\r\nX80.Y0.\r\nX12.5Y30.\r\nX100.Y70.\r\nX0.Y50.\r\n";
+    QTest::newRow("as drawn") << "orderAsDrawn" << kPlate;
+    QTest::newRow("in rows") << "orderRows"
+                             << "X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX0.Y20.\r\nX100.Y40.\r\n";
+    QTest::newRow("a short path")
+        << "orderShortPath"
+        << "X12.5Y0.\r\nX0.Y20.\r\nX50.Y-30.\r\nX80.Y-30.\r\nX100.Y40.\r\n";
+}
+
+void DxfImportWindowTest::originAndOrder()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, text);
+    Fixture fixture;
+    QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
+        ClickRadio(window, button.toLatin1().constData());
+        Ok(window);
+    }));
+    QCOMPARE(Visible(fixture.box->text()), Visible(text));
+}
+
+void DxfImportWindowTest::aClickedHoleIsTheOrigin()
+{
+    Fixture fixture;
+    bool holeChoiceAtFirst = true;
+    QString count;
+    QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
+        auto* choice = window.findChild<QAbstractButton*>(QStringLiteral("originHole"));
+        holeChoiceAtFirst = choice->isEnabled();
+        auto* view = window.findChild<holecheck::HoleCheckView*>(QStringLiteral("dxfView"));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->pixelOf({80, -30}));
+        QVERIFY(choice->isChecked());
+        count = LabelText(window, "positionCount");
+        Ok(window);
+    }));
+    QVERIFY(!holeChoiceAtFirst);
+    QCOMPARE(count, QStringLiteral("穴位置 5 個　X -80. ～ 20.　Y 0. ～ 70."));
+    QCOMPARE(Visible(fixture.box->text()),
+             Visible("X-30.Y0.\r\nX0.Y0.\r\nX-67.5Y30.\r\nX20.Y70.\r\nX-80.Y50.\r\n"));
+}
+
+// Without $INSUNITS the operator chooses, millimetres first; the sizes follow the choice.
+void DxfImportWindowTest::unitsWhereTheDrawingSaysNone()
+{
+    Fixture fixture;
+    QStringList units;
+    QString first, size, diameter;
+    QVERIFY(fixture.import(TestData("plate-unitless.dxf"), [&](DxfImportWindow& window) {
+        auto* choice = window.findChild<QComboBox*>(QStringLiteral("unitChoice"));
+        QVERIFY(choice->isEnabled());
+        for (int i = 0; i < choice->count(); ++i)
+            units << choice->itemText(i);
+        first = choice->currentText();
+        choice->setCurrentIndex(choice->findText(QStringLiteral("インチ")));
+        size = LabelText(window, "drawingSize");
+        diameter = Rows(window, "diameterList").first();
+        Ok(window);
+    }));
+    QCOMPARE(units, QStringList({"mm", "cm", "m", "インチ"}));
+    QCOMPARE(first, QStringLiteral("mm"));
+    QCOMPARE(size, QStringLiteral("図形の範囲: 幅 5080.003 mm × 高さ 5842. mm"));
+    QCOMPARE(diameter, QStringLiteral("φ167.64　4 個 [x]"));
+    QCOMPARE(
+        Visible(fixture.box->text()),
+        Visible("X1270.Y-762.\r\nX2032.Y-762.\r\nX317.5Y0.\r\nX2540.Y1016.\r\nX-0.003Y508.\r\n"));
+}
+
+void DxfImportWindowTest::cancelChangesNothing()
+{
+    Fixture fixture;
+    QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
+        ClickRadio(window, "orderShortPath");
+        QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
+    }));
+    QCOMPARE(fixture.box->text(), kTyped);
+    QVERIFY(fixture.boxes.shown().isEmpty());
+
+    // Nor does a cancelled file dialog show the window.
+    fixture.dialog.cancel();
+    dxfimport::ImportDxf(fixture.dialog, fixture.boxes, *fixture.box, &fixture.owner);
+    QCOMPARE(fixture.box->text(), kTyped);
+    QVERIFY(fixture.boxes.shown().isEmpty());
+}
+
+void DxfImportWindowTest::nothingChosenCannotBeOk()
+{
+    Fixture fixture;
+    bool okEnabled = true;
+    QString count;
+    QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
+        for (const char* layer : {"穴", "ABC"})
+            Row(window, "layerList", QString::fromUtf8(layer))->setCheckState(Qt::Unchecked);
+        okEnabled = window.findChild<QPushButton*>(QStringLiteral("okButton"))->isEnabled();
+        count = LabelText(window, "positionCount");
+    }));
+    QVERIFY(!okEnabled);
+    QCOMPARE(count, QStringLiteral("穴位置 0 個"));
+    QCOMPARE(fixture.box->text(), kTyped);
+}
+
+void DxfImportWindowTest::failures_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    const auto named = [](const char* file, const char* reason) {
+        return QStringLiteral("ファイル「%1」から穴位置を読み込めませんでした。\n理由: %2")
+            .arg(QDir::toNativeSeparators(TestData(file)), QString::fromUtf8(reason));
+    };
+    QTest::newRow("a DWG file") << "drawing.dwg"
+                                << "DWG形式は読めません。DXF形式で保存してください。";
+    QTest::newRow("not a drawing")
+        << "not-a-drawing.dxf" << named("not-a-drawing.dxf", "DXF図面ではありません。");
+    QTest::newRow("cut short") << "cut-short.dxf"
+                               << named("cut-short.dxf", "図面が途中で終わっています（62 行目）。");
+    QTest::newRow("no circle") << "no-circle.dxf"
+                               << named("no-circle.dxf", "モデル空間に円も点もありません。");
+    QTest::newRow("missing") << "missing.dxf"
+                             << "ファイル「" + QDir::toNativeSeparators(TestData("missing.dxf")) +
+                                    "」を読み込めませんでした。\n理由: ファイルが見つかりません。";
+}
+
+void DxfImportWindowTest::failures()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    Fixture fixture;
+    QVERIFY(!fixture.import(TestData(file.toLatin1().constData()), [](DxfImportWindow&) {}));
+    QCOMPARE(fixture.box->text(), kTyped);
+    QCOMPARE(fixture.boxes.shown().size(), 1);
+    QVERIFY2(fixture.boxes.shown().first().text.startsWith(message),
+             qUtf8Printable(fixture.boxes.shown().first().text));
+    QCOMPARE(fixture.boxes.shown().first().style, shared::kMessageStop);
+}
+
+// A sparse file: its size is over the limit without the disk holding it.
+void DxfImportWindowTest::overTheSizeLimit()
+{
+    QTemporaryDir folder;
+    QFile big(folder.filePath("big.dxf"));
+    QVERIFY(big.open(QIODevice::WriteOnly));
+    QVERIFY(big.resize(dxfimport::kMaxDxfBytes + 1));
+    big.close();
+    Fixture fixture;
+    QVERIFY(!fixture.import(big.fileName(), [](DxfImportWindow&) {}));
+    QCOMPARE(fixture.box->text(), kTyped);
+    QCOMPARE(fixture.boxes.shown().size(), 1);
+    const QString text = fixture.boxes.shown().first().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(big.fileName())) &&
+                 text.contains(QStringLiteral("ファイルが大きすぎます。")) &&
+                 text.contains(QString::number(dxfimport::kMaxDxfBytes)),
+             qUtf8Printable(text));
+}
+
+void DxfImportWindowTest::layerNames_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("name");
+    const int cp932 = static_cast<int>(dxf::NameEncoding::Cp932);
+    const int utf8 = static_cast<int>(dxf::NameEncoding::Utf8);
+    QTest::newRow("code page 932") << QByteArray("\x8C\x8A") << cp932 << "穴";
+    // 表 ends in the byte of a backslash: only decoded text shows where an escape starts.
+    QTest::newRow("code page 932 then an escape")
+        << QByteArray("\x95\x5C\\U+7A74") << cp932 << "表穴";
+    QTest::newRow("UTF-8") << QByteArray("\xE7\xA9\xB4") << utf8 << "穴";
+    QTest::newRow("UTF-8 with an escape") << QByteArray("A\\U+7a74B") << utf8 << "A穴B";
+    QTest::newRow("a malformed escape stays") << QByteArray("A\\U+7A") << utf8 << "A\\U+7A";
+}
+
+void DxfImportWindowTest::layerNames()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, encoding);
+    QFETCH(QString, name);
+    const dxf::Layer layer{bytes.toStdString(), true};
+    QCOMPARE(dxfimport::LayerName(layer, static_cast<dxf::NameEncoding>(encoding)), name);
+}
+
+QTEST_MAIN(DxfImportWindowTest)
+#include "DxfImportWindowTest.moc"
