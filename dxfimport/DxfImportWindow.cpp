@@ -373,11 +373,13 @@ void DxfImportWindow::fillLists()
     m_grouping = dxf::GroupByDiameter(m_drawing.candidates, millimetresPerUnit());
     m_choice = dxf::FirstChoice(m_grouping, m_drawing.layers);
     m_diameters->clear();
+    m_view->setToolCount(
+        std::min(m_grouping.groups.size(), holecheck::HoleCheckView::kMaxToolColours));
     for (std::size_t g = 0; g < m_grouping.groups.size(); ++g) {
         const dxf::DiameterGroup& group = m_grouping.groups[g];
         auto* item = new QListWidgetItem(
             QStringLiteral("%1　%2 個").arg(DiameterCaption(group)).arg(group.count), m_diameters);
-        item->setIcon(Swatch(holecheck::HoleCheckView::ToolColour(ColourOf(g))));
+        item->setIcon(Swatch(m_view->toolColour(ColourOf(g))));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(m_choice.groups[g] ? Qt::Checked : Qt::Unchecked);
     }
