@@ -195,9 +195,8 @@ struct Word {
 };
 
 // The words of one line. Of two words of one letter, or two G codes of one group, the last one
-// written counts, as on the control.
-// One for the whole reading, emptied for each line by reset(): clearing its words for each of
-// millions of lines took a tenth of the reading.
+// written counts, as on the control. One serves the whole reading, emptied for each line by
+// reset(): clearing all its words for each of millions of lines took a tenth of the reading.
 struct Block {
     enum Letter : std::uint8_t { X, Y, Z, R, Q, T, K, kLetters };
 
@@ -501,10 +500,10 @@ private:
         return mm;
     }
 
-    // The millimetres of a length word, with its warnings; nothing for no word, or, where
-    // `used`, for one that is not a number. A length that the picture does not use (R, Q) is
-    // only checked for its decimal point.
-    // Through a reference, as ReadNumber; most blocks have no Z, R or Q, which costs no call.
+    // The millimetres of a length word, with its warnings; false for no word, or, where `used`,
+    // for one that is not a number. A length that the picture does not use (R, Q) is only
+    // checked for its decimal point. Through a reference, as ReadNumber; most blocks have no Z,
+    // R or Q, which then costs no call.
     bool length(const Word& word, std::uint32_t number, bool used, double& mm)
     {
         return !word.empty() && readLength(word, number, used, mm);
@@ -531,10 +530,10 @@ private:
 
     // "X" or "X-": no number at all; "X1.2.3", "XA" or one beyond a double's range: something
     // that is not one.
-    HoleWarningKind UnreadKind(const Word& word, bool infinite)
+    HoleWarningKind UnreadKind(const Word& word, bool beyondRange)
     {
         const std::string_view value = word.value(m_scratch);
-        return !infinite && value.find_first_not_of("+-.") == std::string_view::npos
+        return !beyondRange && value.find_first_not_of("+-.") == std::string_view::npos
                    ? HoleWarningKind::NoNumber
                    : HoleWarningKind::NotANumber;
     }
