@@ -1,6 +1,6 @@
 // Properties of ReadHoles for any text: every hole and warning names a line of the text, in the
 // order of the lines; each hole's tool is one of the reading's tools or none, its cycle one of the
-// canned cycles; a hole is warned exactly when a warning names its line or it has no tool; each
+// canned cycles; a hole is warned exactly when a kept warning names its line or it has no tool; each
 // warning has a text. Two readings of other texts must agree with it:
 // - the same text with every line end written as LF: CR LF, CR and LF end a line alike;
 // - the text cut after a line: a block is read by what comes before it, so the holes and
@@ -148,7 +148,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ++warning;
         const bool named =
             warning < reading.warnings.size() && reading.warnings[warning].line == hole.line;
-        Check(hole.warned == named, "warned exactly when a warning names the hole's line");
+        // Past the warnings kept, a warned hole's warning may be one of those only counted.
+        const bool allKept = reading.warningsLeftOut == 0 || warning < reading.warnings.size();
+        if (allKept)
+            Check(hole.warned == named, "warned exactly when a warning names the hole's line");
         if (hole.tool == nc::kNoTool)
             Check(hole.warned, "a hole without a tool is warned");
     }
