@@ -54,6 +54,44 @@ constexpr float kMeasuredBoundFactor = 2;
 // Measuring takes some microseconds a line; past this many lines in one look the box just wraps.
 constexpr int kMeasuredLinesAtMost = 300;
 
+// Scintilla gives every inserted character style 0. In the box it draws nothing and has no width,
+// so that Scintilla lays out a line of it without measuring a character: a short line wraps to
+// itself either way, and wrapping a million such lines takes a fiftieth of the time. Every line
+// that may reach the edge gets the style the box draws in as soon as it is inserted, and so do the
+// lines in and around the view before each paint, which the keys that move the caret reach.
+constexpr int kUnshownStyle = 0;
+constexpr int kShownStyle = 1;
+// Around the view, this many times its lines above and below it are shown before each paint.
+constexpr long kShownPagesAround = 2;
+
+using Span = TextBox::Span;
+
+// Where a position ends up after length characters from position on are deleted.
+long After(long p, long position, long length)
+{
+    return p <= position ? p : std::max(position, p - length);
+}
+
+// The positions changed so far, span (from -1: none), with length characters about to be inserted
+// at position: the span grows to hold them and moves with the text after them.
+Span GrownByInsert(Span span, long position, long length)
+{
+    if (span.from < 0)
+        span = {position, position};
+    else if (span.to >= position)
+        span.to += length;
+    return {std::min(span.from, position), std::max(span.to, position + length)};
+}
+
+// The same with length characters about to be deleted from position on.
+Span GrownByDelete(Span span, long position, long length)
+{
+    if (span.from < 0)
+        return {position, position};
+    return {std::min(After(span.from, position, length), position),
+            std::max(After(span.to, position, length), position)};
+}
+
 QString UpperCaseTypedText(const QString& typed)
 {
     QString text = typed;
@@ -128,6 +166,8 @@ TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
     // then, so the caret never leaves the box.
     SendScintilla(SCI_SETXCARETPOLICY, 0UL, 0L);
     removeEditorCommands();
+    matchShownStyle();
+    SendScintilla(SCI_STYLESETVISIBLE, static_cast<unsigned long>(kUnshownStyle), 0L);
     measureFont();
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length) {
@@ -184,6 +224,9 @@ void TextBox::appendUtf8Text(std::string_view utf8)
 {
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    // A text of the box's own is shown line by line as it comes into view.
+    if (m_edited.from >= 0)
+        showLinesOver(wholeLines(std::exchange(m_edited, {})));
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0UL);
@@ -199,9 +242,17 @@ void TextBox::replaceDocument(void* document)
     const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
     setWrapping(std::nullopt);
     m_changed = {};
+    m_edited = {};
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     if (document)
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    // A document without styles holds style 0 only, which must then be drawn.
+    const bool styled = !(SendScintilla(SCI_GETDOCUMENTOPTIONS) & SC_DOCUMENTOPTION_STYLES_NONE);
+    if (styled != m_hidesUnshown) {
+        m_hidesUnshown = styled;
+        SendScintilla(SCI_STYLESETVISIBLE, static_cast<unsigned long>(kUnshownStyle),
+                      static_cast<long>(!styled));
+    }
     SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(codePage));
     SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
@@ -270,6 +321,29 @@ void TextBox::setColors(const QColor& back, const QColor& fore)
     setCaretForegroundColor(fore);
     setSelectionBackgroundColor(fore);
     setSelectionForegroundColor(back);
+    matchShownStyle();
+}
+
+// QsciScintilla sets its font and colours in style 0; the box draws in a copy of it.
+void TextBox::matchShownStyle()
+{
+    constexpr auto from = static_cast<unsigned long>(kUnshownStyle);
+    constexpr auto to = static_cast<unsigned long>(kShownStyle);
+    std::array<char, 256> family{};
+    if (SendScintilla(SCI_STYLEGETFONT, from, static_cast<long>(0)) <
+        static_cast<long>(family.size())) {
+        SendScintilla(SCI_STYLEGETFONT, from, family.data());
+        SendScintilla(SCI_STYLESETFONT, to, family.data());
+    }
+    for (const auto& [get, set] :
+         {std::pair{SCI_STYLEGETSIZEFRACTIONAL, SCI_STYLESETSIZEFRACTIONAL},
+          std::pair{SCI_STYLEGETWEIGHT, SCI_STYLESETWEIGHT},
+          std::pair{SCI_STYLEGETITALIC, SCI_STYLESETITALIC},
+          std::pair{SCI_STYLEGETUNDERLINE, SCI_STYLESETUNDERLINE},
+          std::pair{SCI_STYLEGETCHARACTERSET, SCI_STYLESETCHARACTERSET},
+          std::pair{SCI_STYLEGETFORE, SCI_STYLESETFORE},
+          std::pair{SCI_STYLEGETBACK, SCI_STYLESETBACK}})
+        SendScintilla(set, to, SendScintilla(get, from));
 }
 
 void TextBox::setBoxFont(const QFont& font)
@@ -281,6 +355,7 @@ void TextBox::setBoxFont(const QFont& font)
     resolved.setFamily(QFontInfo(font).family());
     setFont(resolved);
     QWidget::setFont(font);
+    matchShownStyle();
     measureFont();
     chooseWrap();
 }
@@ -291,7 +366,8 @@ void TextBox::setBoxFont(const QFont& font)
 void TextBox::measureFont()
 {
     const auto width = [this](const char* text) {
-        return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text));
+        return static_cast<float>(
+            SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(kShownStyle), text));
     };
     const float wide =
         kFallbackFactor * std::max({width("W"), width("Ｗ"), width("漢"),
@@ -328,7 +404,70 @@ bool TextBox::lineFits(std::string_view line, float bound, float room, int& meas
         std::any_of(line.begin(), line.end(), IsControl))
         return false;
     const std::string text(line);
-    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text.c_str())) <= room;
+    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(kShownStyle),
+                                            text.c_str())) <= room;
+}
+
+// The characters of span, in one piece. A range up to the end moves Scintilla's gap there, where
+// text is most often typed; any other moves it to the range's start.
+const char* TextBox::textOf(Span span) const
+{
+    return span.to == SendScintilla(SCI_GETTEXTLENGTH)
+               ? static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) +
+                     span.from
+               : reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER,
+                                                             static_cast<unsigned long>(span.from),
+                                                             span.to - span.from));
+}
+
+void TextBox::showSpan(Span span)
+{
+    if (!m_hidesUnshown)
+        return;
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(span.from), 0L);
+    SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(span.to - span.from),
+                  static_cast<long>(kShownStyle));
+}
+
+// Of the whole lines in lines, those that may reach the edge get the style the box draws in, before
+// Scintilla wraps them.
+void TextBox::showLinesOver(Span lines)
+{
+    if (!m_hidesUnshown)
+        return;
+    const char* const begin = textOf(lines);
+    const char* const end = begin + (lines.to - lines.from);
+    const float room = wrapRoom();
+    int measured = 0;
+    const char* first = begin;
+    float bound = 0;
+    for (const char* p = begin;; ++p) {
+        if (p != end && !IsLineEnd(*p)) {
+            bound += m_byteWidths[static_cast<unsigned char>(*p)];
+            continue;
+        }
+        if (!lineFits({first, p}, bound, room, measured))
+            showSpan({lines.from + (first - begin), lines.from + (p - begin)});
+        if (p == end)
+            return;
+        first = p + 1;
+        bound = 0;
+    }
+}
+
+// The lines in view and a few pages around it, which the caret keys reach, in the style the box
+// draws in.
+void TextBox::showLinesAroundTheView()
+{
+    if (!m_hidesUnshown)
+        return;
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long top = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long page = SendScintilla(SCI_LINESONSCREEN) + 1;
+    const long first = std::max(0L, top - kShownPagesAround * page);
+    const long last = std::min(lines, top + (kShownPagesAround + 1) * page);
+    showSpan({SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first)),
+              SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last))});
 }
 
 TextBox::Span TextBox::wholeLines(Span span) const
@@ -341,14 +480,7 @@ TextBox::Span TextBox::wholeLines(Span span) const
 // of the first to the end of the last. Nothing when every line fits.
 std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
 {
-    // A range up to the end moves Scintilla's gap there, where text is most often typed; any other
-    // moves it to the range's start.
-    const auto* const begin =
-        lines.to == SendScintilla(SCI_GETTEXTLENGTH)
-            ? static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) + lines.from
-            : reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER,
-                                                          static_cast<unsigned long>(lines.from),
-                                                          lines.to - lines.from));
+    const char* const begin = textOf(lines);
     const char* const end = begin + (lines.to - lines.from);
     const float room = wrapRoom();
     int measured = 0;
@@ -412,7 +544,9 @@ void TextBox::setWrapping(std::optional<Span> over)
 void TextBox::chooseWrap()
 {
     m_changed = {};
-    setWrapping(linesOver({0, SendScintilla(SCI_GETTEXTLENGTH)}));
+    const Span whole{0, SendScintilla(SCI_GETTEXTLENGTH)};
+    showLinesOver(whole);
+    setWrapping(linesOver(whole));
 }
 
 // Moves the range of changed positions and that of the lines over the edge by a change that is
@@ -421,11 +555,8 @@ void TextBox::chooseWrap()
 void TextBox::noteChange(long position, int type, long length)
 {
     if (type & SC_MOD_BEFOREINSERT) {
-        if (m_changed.from < 0)
-            m_changed = {position, position};
-        else if (m_changed.to >= position)
-            m_changed.to += length;
-        m_changed = {std::min(m_changed.from, position), std::max(m_changed.to, position + length)};
+        for (Span* span : {&m_changed, &m_edited})
+            *span = GrownByInsert(*span, position, length);
         if (m_linesOver.from >= 0) {
             if (position <= m_linesOver.from)
                 m_linesOver.from += length;
@@ -433,15 +564,36 @@ void TextBox::noteChange(long position, int type, long length)
                 m_linesOver.to += length;
         }
     } else if (type & SC_MOD_BEFOREDELETE) {
-        const auto after = [&](long p) {
-            return p <= position ? p : std::max(position, p - length);
-        };
-        m_changed = m_changed.from < 0 ? Span{position, position}
-                                       : Span{std::min(after(m_changed.from), position),
-                                              std::max(after(m_changed.to), position)};
+        for (Span* span : {&m_changed, &m_edited})
+            *span = GrownByDelete(*span, position, length);
         if (m_linesOver.from >= 0)
-            m_linesOver = {after(m_linesOver.from), after(m_linesOver.to)};
+            m_linesOver = {After(m_linesOver.from, position, length),
+                           After(m_linesOver.to, position, length)};
     }
+}
+
+// Typed, pasted, dropped or undone text is shown at once, whole lines: the input method asks where
+// its characters are before the next paint, and two lines joined may not both have been shown.
+void TextBox::showEdits()
+{
+    if (m_edited.from < 0)
+        return;
+    showSpan(wholeLines(std::exchange(m_edited, {})));
+    updateMicroFocus();
+}
+
+bool TextBox::event(QEvent* event)
+{
+    const bool handled = QsciScintilla::event(event);
+    showEdits();
+    return handled;
+}
+
+bool TextBox::viewportEvent(QEvent* event)
+{
+    const bool handled = QsciScintilla::viewportEvent(event);
+    showEdits();
+    return handled;
 }
 
 // Looks at the lines changed since the last look: unwrapped, the box wraps once one of them may
@@ -488,6 +640,7 @@ void TextBox::paintEvent(QPaintEvent* event)
 {
     // Edits are looked at once, before they are shown.
     wrapChangedLines();
+    showLinesAroundTheView();
     QsciScintilla::paintEvent(event);
     if (std::exchange(m_caretToFollow, false))
         SendScintilla(SCI_SCROLLCARET);

@@ -73,6 +73,8 @@ signals:
     void documentReplaced();
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -80,24 +82,31 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-private:
+public:
     // Positions in the text, from one to the other; from -1: none.
     struct Span {
         long from = -1;
         long to = -1;
     };
 
+private:
     void removeEditorCommands();
     void replaceDocument(void* document);
     void keepScrollBars();
     void measureFont();
+    void matchShownStyle();
     float wrapRoom() const;
+    const char* textOf(Span span) const;
+    void showSpan(Span span);
+    void showLinesOver(Span lines);
+    void showLinesAroundTheView();
     bool lineFits(std::string_view line, float bound, float room, int& measured) const;
     Span wholeLines(Span span) const;
     std::optional<Span> linesOver(Span lines) const;
     void setWrapping(std::optional<Span> over);
     void chooseWrap();
     void noteChange(long position, int type, long length);
+    void showEdits();
     void wrapChangedLines();
     void goToEnd(bool extend);
 
@@ -105,6 +114,8 @@ private:
     std::array<float, 256> m_byteWidths{};
     // The positions whose lines changed since they were last looked at.
     Span m_changed;
+    // The same since the last edit was shown.
+    Span m_edited;
     // While the box wraps: the lines that may reach the edge lie within these positions.
     Span m_linesOver;
     // While the box sets its scroll bars, a resize is not a new width to wrap at.
@@ -112,6 +123,9 @@ private:
     // The caret went to the end before the lines in view were wrapped; it is brought into view
     // again once they are.
     bool m_caretToFollow = false;
+    // Style 0 is drawn as nothing, so that lines not yet shown are laid out at no cost; not in a
+    // document without styles.
+    bool m_hidesUnshown = true;
 };
 
 } // namespace shared

@@ -112,13 +112,19 @@ int TextAreaWidth(const TextBox& box)
 }
 
 // The width of a line as Scintilla draws it unwrapped, tabs and control characters included: in a
-// twin of the box too wide to wrap it, so that the box's own wrapping stays as it is.
+// bare Scintilla widget with the box's font, too wide to wrap it.
 int DrawnWidth(const TextBox& box, const QString& line)
 {
-    TextBox twin;
-    twin.setBoxFont(box.font());
+    QsciScintilla twin;
+    twin.setUtf8(true);
+    QFont font = box.font();
+    font.setFamily(QFontInfo(font).family());
+    twin.setFont(font);
+    twin.setTabWidth(box.tabWidth());
     twin.resize(100'000, box.height());
-    twin.setText(line);
+    const QByteArray bytes = line.toUtf8();
+    twin.SendScintilla(TextBox::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
+                       bytes.constData());
     const long end = twin.SendScintilla(TextBox::SCI_GETLINEENDPOSITION, 0UL);
     return static_cast<int>(twin.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, end) -
                             twin.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, 0L));
