@@ -1,5 +1,6 @@
 #include "shared/TextBox.h"
 
+#include "shared/CoordinateText.h"
 #include "shared/KeyFilter.h"
 
 #include <Qsci/qscicommand.h>
@@ -195,9 +196,7 @@ void TextBox::removeEditorCommands()
 
 QString TextBox::text() const
 {
-    // Read with the length: the text may hold NUL characters.
-    const std::string_view bytes = utf8Text();
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return TextFromUtf8(utf8Text());
 }
 
 std::string_view TextBox::utf8Text() const

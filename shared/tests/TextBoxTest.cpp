@@ -194,6 +194,7 @@ void TextBoxTest::textComesBackExactly_data()
     QTest::newRow("no-break space") << u"X\u00A0Y"_qs;
     QTest::newRow("line and paragraph separators") << u"X\u2028Y\u2029Z"_qs;
     QTest::newRow("replacement character and controls") << u"\uFFFD\u001A\u007F\u0085"_qs;
+    QTest::newRow("byte-order mark at the start") << u"\uFEFFX1.\r\n\uFEFF"_qs;
     QTest::newRow("Japanese") << u"穴加工\uFF0D\uFF5E\uFF71"_qs;
     QTest::newRow("outside the basic plane") << u"\U0001F600"_qs;
     QTest::newRow("lower case") << u"x50.y-30."_qs;
@@ -361,6 +362,8 @@ void TextBoxTest::utf8TextComesBackExactly_data()
     QTest::newRow("outside the basic plane")
         << QByteArray("\xF0\x9F\x98\x80") << QByteArray("X\xF0\x9F\x98\x81");
     QTest::newRow("into an empty box") << QByteArray() << QByteArray("G90\r\n");
+    QTest::newRow("byte-order marks")
+        << QByteArray("\xEF\xBB\xBFX1.") << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("nothing appended") << QByteArray("M30\r\n") << QByteArray();
 }
 
@@ -376,7 +379,7 @@ void TextBoxTest::utf8TextComesBackExactly()
     m_box->appendUtf8Text(view(appended));
     const QByteArray whole = set + appended;
     QCOMPARE(QByteArray::fromStdString(std::string(m_box->utf8Text())), whole);
-    QCOMPARE(m_box->text(), QString::fromUtf8(whole));
+    QCOMPARE(m_box->text().toUtf8(), whole);
 }
 
 void TextBoxTest::everyLineEndBreaksTheLine()
