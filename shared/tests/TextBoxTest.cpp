@@ -728,33 +728,41 @@ void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("modifiers");
+    // A long line far from the first page and from the last.
+    QTest::addColumn<int>("farLine");
 
     const QString wide = QString(300, u'X') + u"\r\n"_qs;
     const QString shortLines = u"X1.Y1.\r\n"_qs.repeated(500);
     for (const auto& [name, modifiers] :
          {std::pair{"Ctrl+End", int(Qt::ControlModifier)},
           std::pair{"Ctrl+Shift+End", int(Qt::ControlModifier | Qt::ShiftModifier)}}) {
-        QTest::addRow("%s, a long line at the top only", name) << wide + shortLines << modifiers;
+        QTest::addRow("%s, a long line at the top and one far down", name)
+            << wide + shortLines + wide + shortLines << modifiers << 501;
         QTest::addRow("%s, long lines throughout", name)
-            << (wide + u"X1.Y1.\r\n"_qs.repeated(20)).repeated(30) << modifiers;
+            << (wide + u"X1.Y1.\r\n"_qs.repeated(20)).repeated(30) << modifiers << 15 * 21;
         // Wrapping the lines in view pushes the end below them.
         QTest::addRow("%s, long lines in the last page", name)
-            << shortLines + wide.repeated(12) + QString(300, u'X') << modifiers;
+            << shortLines + wide + shortLines + wide.repeated(12) + QString(300, u'X') << modifiers
+            << 500;
     }
 }
 
 // The caret lands at the end of the text, with the selection from where it was if Shift is held,
 // and the end is in view once the box has painted, also when the lines in view wrap only then.
+// The lines between are left to the box's idle work: Scintilla would wrap every one of them before
+// moving the caret, seconds for a text of a million lines.
 void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
 {
     QFETCH(QString, text);
     QFETCH(int, modifiers);
+    QFETCH(int, farLine);
+    // Before the first paint: in a box this small, Scintilla wraps every line at the first one.
     m_box->setText(text);
-    m_box->viewport()->repaint();
     QVERIFY(Wraps(*m_box));
     m_box->setCursorPosition(0, 1);
 
     QTest::keyClick(m_box, Qt::Key_End, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(DisplayLines(*m_box, farLine), 1);
     const long end = m_box->SendScintilla(TextBox::SCI_GETLENGTH);
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), end);
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETANCHOR), modifiers & Qt::ShiftModifier ? 1 : end);
@@ -766,7 +774,7 @@ void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
     };
     QTRY_VERIFY(endInView());
     // The end stays in view once the lines above it are wrapped too.
-    QTest::qWait(100);
+    QTRY_VERIFY(DisplayLines(*m_box, farLine) > 1);
     QVERIFY(endInView());
 }
 
