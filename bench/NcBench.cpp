@@ -17,6 +17,7 @@
 //   load      "開く" on a CP932 file of n positions, until Text6 holds it and is painted
 //   generate  "NC文" with tool 2 on, until Text1 holds the program and is painted
 //   link      "連結" into an emptied Text29, the notice answered at once, until Text29 is painted
+//   link-more "連結" once more into Text29 holding the linked program, until it is painted
 //   clear     "クリア－" under Text29 holding the linked program, until Text29 is painted
 //   save      "保存" of Text29, until the file is closed
 //   end       Ctrl+End in a freshly linked Text29 and its paint there
@@ -283,7 +284,7 @@ struct CaretFarFigures {
 };
 
 struct OpFigures {
-    Timing load, generate, link, clear, save, end, type;
+    Timing load, generate, link, linkMore, clear, save, end, type;
     CaretFarFigures caretFar;
     QSize text6Size, text29Size; // for the bare widget
 };
@@ -440,6 +441,17 @@ OpFigures MeasureWindow(int repeat, bool wrapping, const QString& positionsPath,
         },
         [&] { checkWrapping(text29); });
     checkWrapping(text1);
+    figures.linkMore = Measure(
+        repeat,
+        [&] {
+            click("Command12");
+            click("Command3");
+            Paint(text29);
+        },
+        [&] {
+            click("Command3");
+            Paint(text29);
+        });
     figures.clear = Measure(
         repeat,
         [&] {
@@ -754,6 +766,7 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
     PrintOp("load", n, ops.load, flat.load, floors.decode.ms + floors.widget.ms);
     PrintOp("generate", n, ops.generate, flat.generate, floors.program.ms);
     PrintOp("link", n, ops.link, flat.link, floors.program.ms);
+    PrintOp("link-more", n, ops.linkMore, flat.linkMore, floors.program.ms);
     PrintOp("clear", n, ops.clear, flat.clear, 0);
     PrintOp("save", n, ops.save, flat.save, floors.encode.ms);
     PrintOp("end", n, ops.end, flat.end, floors.end.ms);

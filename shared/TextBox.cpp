@@ -222,7 +222,14 @@ void TextBox::setUtf8Text(std::string_view utf8)
 void TextBox::appendUtf8Text(std::string_view utf8)
 {
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    // Text added to a wrapping box makes Scintilla wrap every line not yet wrapped at once; added
+    // unwrapped, the lines are left to its idle work, as those of a new text are.
+    const long wrap = SendScintilla(SCI_GETWRAPMODE);
+    if (wrap != SC_WRAP_NONE)
+        switchWrapMode(SC_WRAP_NONE);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    if (wrap != SC_WRAP_NONE)
+        switchWrapMode(wrap);
     // A text of the box's own is shown line by line as it comes into view.
     if (m_edited.from >= 0)
         showLinesOver(wholeLines(std::exchange(m_edited, {})));
@@ -536,6 +543,16 @@ void TextBox::setWrapping(std::optional<Span> over)
         const QScopedValueRollback switching(m_switchingBars, true);
         setWrapMode(mode);
         SendScintilla(SCI_SETLAYOUTCACHE, static_cast<unsigned long>(SC_CACHE_PAGE));
+    }
+    keepScrollBars();
+}
+
+// Scintilla's own switch, which keeps the layout cache; the scroll bars as the box has them.
+void TextBox::switchWrapMode(long mode)
+{
+    {
+        const QScopedValueRollback switching(m_switchingBars, true);
+        SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(mode));
     }
     keepScrollBars();
 }

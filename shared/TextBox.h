@@ -104,6 +104,7 @@ private:
     Span wholeLines(Span span) const;
     std::optional<Span> linesOver(Span lines) const;
     void setWrapping(std::optional<Span> over);
+    void switchWrapMode(long mode);
     void chooseWrap();
     void noteChange(long position, int type, long length);
     void showEdits();
