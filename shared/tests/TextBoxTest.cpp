@@ -70,6 +70,10 @@ private slots:
     void editorCommandsChangeNothing();
     void contextMenuIsJapanese();
     void colorsPaintTheText();
+    void everyLineInViewIsDrawn_data();
+    void everyLineInViewIsDrawn();
+    void typedTextTakesItsWidthBeforeThePaint_data();
+    void typedTextTakesItsWidthBeforeThePaint();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -877,6 +881,22 @@ void TextBoxTest::contextMenuIsJapanese()
     QVERIFY2(!entries.contains(u"&Paste"_qs), qPrintable(entries.join(u", ")));
 }
 
+namespace {
+
+// The pixels of the box's view in colour, as it paints.
+int PixelsIn(TextBox& box, const QColor& colour)
+{
+    const QImage image = box.viewport()->grab().toImage();
+    int pixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            pixels += image.pixelColor(x, y) == colour;
+    }
+    return pixels;
+}
+
+} // namespace
+
 void TextBoxTest::colorsPaintTheText()
 {
     const QColor back(0x80, 0x40, 0x40);
@@ -886,19 +906,97 @@ void TextBoxTest::colorsPaintTheText()
     font.setPointSize(20);
     m_box->setBoxFont(font);
     m_box->setText(u"XXXXXXXX\r\nXXXXXXXX"_qs);
-    const QImage image = m_box->viewport()->grab().toImage();
-    int backPixels = 0;
-    int forePixels = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            backPixels += pixel == back;
-            forePixels += pixel == fore;
-        }
-    }
-    QVERIFY2(backPixels > image.width() * image.height() / 2,
+    const int backPixels = PixelsIn(*m_box, back);
+    const int forePixels = PixelsIn(*m_box, fore);
+    QVERIFY2(backPixels > m_box->viewport()->width() * m_box->viewport()->height() / 2,
              qPrintable(QString::number(backPixels)));
     QVERIFY2(forePixels > 100, qPrintable(QString::number(forePixels)));
+}
+
+enum Shown { SetAtTheTop, SetScrolledHalfway, SetScrolledToTheEnd, Appended, TypedIn, PastedIn };
+
+void TextBoxTest::everyLineInViewIsDrawn_data()
+{
+    QTest::addColumn<int>("how");
+
+    QTest::newRow("set, at the top") << int(SetAtTheTop);
+    QTest::newRow("set, scrolled halfway") << int(SetScrolledHalfway);
+    QTest::newRow("set, the scroll bar dragged to the end") << int(SetScrolledToTheEnd);
+    QTest::newRow("appended") << int(Appended);
+    QTest::newRow("typed") << int(TypedIn);
+    QTest::newRow("pasted") << int(PastedIn);
+}
+
+// Lines that the box has not yet shown are laid out as if they had no width, and so must be
+// shown before they are drawn, wherever the view is and however the text came.
+void TextBoxTest::everyLineInViewIsDrawn()
+{
+    QFETCH(int, how);
+    const QColor fore(0xFF, 0xFF, 0xFF);
+    m_box->setColors(QColor(0x40, 0x40, 0x80), fore);
+    QFont font = m_box->font();
+    font.setPointSize(20);
+    m_box->setBoxFont(font);
+    const QString lines = u"XXXXXXXX\r\n"_qs.repeated(2000);
+    switch (how) {
+    case SetAtTheTop:
+        m_box->setText(lines);
+        break;
+    case SetScrolledHalfway:
+        m_box->setText(lines);
+        m_box->SendScintilla(TextBox::SCI_SETFIRSTVISIBLELINE, 1000UL);
+        break;
+    case SetScrolledToTheEnd:
+        m_box->setText(lines);
+        m_box->verticalScrollBar()->setValue(m_box->verticalScrollBar()->maximum());
+        break;
+    case Appended: {
+        m_box->setText(lines);
+        m_box->viewport()->repaint();
+        const QByteArray more = u"XXXXXXXX\r\n"_qs.repeated(2000).toUtf8();
+        m_box->appendUtf8Text({more.constData(), static_cast<std::size_t>(more.size())});
+        m_box->SendScintilla(TextBox::SCI_SETFIRSTVISIBLELINE, 3000UL);
+        break;
+    }
+    case TypedIn:
+        Type(m_box, u"xxxxxxxx\rxxxxxxxx"_qs);
+        break;
+    case PastedIn:
+        QGuiApplication::clipboard()->setText(lines);
+        QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
+    const int forePixels = PixelsIn(*m_box, fore);
+    QVERIFY2(forePixels > 100, qPrintable(QString::number(forePixels)));
+}
+
+void TextBoxTest::typedTextTakesItsWidthBeforeThePaint_data()
+{
+    QTest::addColumn<bool>("pasted");
+
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+// The input method asks where the caret is as soon as a character is in, before the box paints.
+void TextBoxTest::typedTextTakesItsWidthBeforeThePaint()
+{
+    QFETCH(bool, pasted);
+    m_box->setText(u"X1.\r\n"_qs.repeated(3000));
+    m_box->viewport()->repaint();
+    const auto caretX = [&] {
+        return m_box->SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL,
+                                    m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS));
+    };
+    const long before = caretX();
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(u"XXXX"_qs);
+        QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(m_box, u"xxxx"_qs);
+    }
+    QVERIFY2(caretX() > before, qPrintable(QStringLiteral("%1 %2").arg(before).arg(caretX())));
+    QCOMPARE(m_box->text(), u"XXXX"_qs + u"X1.\r\n"_qs.repeated(3000));
 }
 
 QTEST_MAIN(TextBoxTest)
