@@ -57,7 +57,7 @@ constexpr int kMeasuredLinesAtMost = 300;
 
 // Scintilla gives every inserted character style 0. In the box it draws nothing and has no width,
 // so that Scintilla lays out a line of it without measuring a character: a short line wraps to
-// itself either way, and wrapping a million such lines takes a fiftieth of the time. Every line
+// itself either way, and wrapping such lines takes a twentieth of the time. Every line
 // that may reach the edge gets the style the box draws in as soon as it is inserted, and so do the
 // lines in and around the view before each paint, which the keys that move the caret reach.
 constexpr int kUnshownStyle = 0;
@@ -65,32 +65,10 @@ constexpr int kShownStyle = 1;
 // Around the view, this many times its lines above and below it are shown before each paint.
 constexpr long kShownPagesAround = 2;
 
-using Span = TextBox::Span;
-
 // Where a position ends up after length characters from position on are deleted.
 long After(long p, long position, long length)
 {
     return p <= position ? p : std::max(position, p - length);
-}
-
-// The positions changed so far, span (from -1: none), with length characters about to be inserted
-// at position: the span grows to hold them and moves with the text after them.
-Span GrownByInsert(Span span, long position, long length)
-{
-    if (span.from < 0)
-        span = {position, position};
-    else if (span.to >= position)
-        span.to += length;
-    return {std::min(span.from, position), std::max(span.to, position + length)};
-}
-
-// The same with length characters about to be deleted from position on.
-Span GrownByDelete(Span span, long position, long length)
-{
-    if (span.from < 0)
-        return {position, position};
-    return {std::min(After(span.from, position, length), position),
-            std::max(After(span.to, position, length), position)};
 }
 
 QString UpperCaseTypedText(const QString& typed)
@@ -230,9 +208,9 @@ void TextBox::appendUtf8Text(std::string_view utf8)
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
     if (wrap != SC_WRAP_NONE)
         switchWrapMode(wrap);
-    // A text of the box's own is shown line by line as it comes into view.
-    if (m_edited.from >= 0)
-        showLinesOver(wholeLines(std::exchange(m_edited, {})));
+    // A text of the box's own is shown line by line as it comes into view; the lines that may
+    // reach the edge are shown as they are looked at, below.
+    m_edited = {};
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0UL);
@@ -436,15 +414,15 @@ void TextBox::showSpan(Span span)
 }
 
 // Of the whole lines in lines, those that may reach the edge get the style the box draws in, before
-// Scintilla wraps them.
-void TextBox::showLinesOver(Span lines)
+// Scintilla wraps them; from the start of the first to the end of the last, as linesOver, which
+// looks at fewer lines, and only in a document that hides unshown lines.
+std::optional<TextBox::Span> TextBox::showLinesOver(Span lines)
 {
-    if (!m_hidesUnshown)
-        return;
     const char* const begin = textOf(lines);
     const char* const end = begin + (lines.to - lines.from);
     const float room = wrapRoom();
     int measured = 0;
+    std::optional<Span> over;
     const char* first = begin;
     float bound = 0;
     for (const char* p = begin;; ++p) {
@@ -452,13 +430,22 @@ void TextBox::showLinesOver(Span lines)
             bound += m_byteWidths[static_cast<unsigned char>(*p)];
             continue;
         }
-        if (!lineFits({first, p}, bound, room, measured))
-            showSpan({lines.from + (first - begin), lines.from + (p - begin)});
+        if (!lineFits({first, p}, bound, room, measured)) {
+            const Span line{lines.from + (first - begin), lines.from + (p - begin)};
+            showSpan(line);
+            over = Span{over ? over->from : line.from, line.to};
+        }
         if (p == end)
-            return;
+            return over;
         first = p + 1;
         bound = 0;
     }
+}
+
+// The lines over the edge within lines, shown where the document hides unshown lines.
+std::optional<TextBox::Span> TextBox::linesOverShown(Span lines)
+{
+    return m_hidesUnshown ? showLinesOver(lines) : linesOver(lines);
 }
 
 // The lines in view and a few pages around it, which the caret keys reach, in the style the box
@@ -560,19 +547,37 @@ void TextBox::switchWrapMode(long mode)
 void TextBox::chooseWrap()
 {
     m_changed = {};
-    const Span whole{0, SendScintilla(SCI_GETTEXTLENGTH)};
-    showLinesOver(whole);
-    setWrapping(linesOver(whole));
+    setWrapping(linesOverShown({0, SendScintilla(SCI_GETTEXTLENGTH)}));
 }
 
-// Moves the range of changed positions and that of the lines over the edge by a change that is
+// The positions changed so far, span (from -1: none), with length characters about to be inserted
+// at position: the span grows to hold them and moves with the text after them.
+TextBox::Span TextBox::grownByInsert(Span span, long position, long length)
+{
+    if (span.from < 0)
+        span = {position, position};
+    else if (span.to >= position)
+        span.to += length;
+    return {std::min(span.from, position), std::max(span.to, position + length)};
+}
+
+// The same with length characters about to be deleted from position on.
+TextBox::Span TextBox::grownByDelete(Span span, long position, long length)
+{
+    if (span.from < 0)
+        return {position, position};
+    return {std::min(After(span.from, position, length), position),
+            std::max(After(span.to, position, length), position)};
+}
+
+// Moves the ranges of changed positions and that of the lines over the edge by a change that is
 // about to happen: the first grows to hold the changed lines in the positions after it, the
 // second follows the text it holds.
 void TextBox::noteChange(long position, int type, long length)
 {
     if (type & SC_MOD_BEFOREINSERT) {
         for (Span* span : {&m_changed, &m_edited})
-            *span = GrownByInsert(*span, position, length);
+            *span = grownByInsert(*span, position, length);
         if (m_linesOver.from >= 0) {
             if (position <= m_linesOver.from)
                 m_linesOver.from += length;
@@ -581,7 +586,7 @@ void TextBox::noteChange(long position, int type, long length)
         }
     } else if (type & SC_MOD_BEFOREDELETE) {
         for (Span* span : {&m_changed, &m_edited})
-            *span = GrownByDelete(*span, position, length);
+            *span = grownByDelete(*span, position, length);
         if (m_linesOver.from >= 0)
             m_linesOver = {After(m_linesOver.from, position, length),
                            After(m_linesOver.to, position, length)};
@@ -622,16 +627,18 @@ void TextBox::wrapChangedLines()
     const Span changed = wholeLines(m_changed);
     m_changed = {};
     if (m_linesOver.from < 0) {
-        if (const std::optional<Span> over = linesOver(changed))
+        if (const std::optional<Span> over = linesOverShown(changed))
             setWrapping(over);
         return;
     }
     const Span over = wholeLines(m_linesOver);
     if (changed.to < over.from || changed.from > over.to) {
-        if (const std::optional<Span> alsoOver = linesOver(changed))
+        if (const std::optional<Span> alsoOver = linesOverShown(changed))
             m_linesOver = {std::min(over.from, alsoOver->from), std::max(over.to, alsoOver->to)};
         return;
     }
+    if (m_hidesUnshown)
+        showLinesOver(changed);
     setWrapping(linesOver({std::min(changed.from, over.from), std::max(changed.to, over.to)}));
 }
 

@@ -47,7 +47,9 @@ private:
 // before each paint at the lines that changed since the last: an edit that shortens the last long
 // line ends the wrapping as one that lengthens a line starts it. While it wraps, Scintilla wraps
 // the lines in view at each paint and the rest from a timer, a hundredth of a second at a time;
-// Ctrl+End does not wait for the rest.
+// Ctrl+End does not wait for the rest. Lines that the box has not yet shown are in a style of no
+// width, which Scintilla lays out without measuring a character; the lines that may reach the
+// edge, those in and around the view and typed, pasted or dropped text are shown at once.
 class TextBox : public QsciScintilla {
     Q_OBJECT
 public:
@@ -82,14 +84,15 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
-public:
+private:
     // Positions in the text, from one to the other; from -1: none.
     struct Span {
         long from = -1;
         long to = -1;
     };
 
-private:
+    static Span grownByInsert(Span span, long position, long length);
+    static Span grownByDelete(Span span, long position, long length);
     void removeEditorCommands();
     void replaceDocument(void* document);
     void keepScrollBars();
@@ -98,7 +101,8 @@ private:
     float wrapRoom() const;
     const char* textOf(Span span) const;
     void showSpan(Span span);
-    void showLinesOver(Span lines);
+    std::optional<Span> showLinesOver(Span lines);
+    std::optional<Span> linesOverShown(Span lines);
     void showLinesAroundTheView();
     bool lineFits(std::string_view line, float bound, float room, int& measured) const;
     Span wholeLines(Span span) const;
