@@ -333,28 +333,23 @@ CaretFarFigures MeasureCaretFar(int repeat, shared::TextBox& box,
                 Fail(
                     QStringLiteral("the view of %1 did not move to the end").arg(box.objectName()));
         });
-    figures.click = Measure(
-        repeat,
-        [&] {
-            newText();
-            RunEventLoop(100);
-            bar()->setValue(bar()->maximum());
-            Paint(box);
-        },
-        [&] {
-            QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, middle);
-            Paint(box);
-        });
+    const auto newTextViewedAtTheEnd = [&] {
+        newText();
+        RunEventLoop(100);
+        bar()->setValue(bar()->maximum());
+        Paint(box);
+    };
+    const auto click = [&] {
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, middle);
+        Paint(box);
+    };
+    figures.click = Measure(repeat, newTextViewedAtTheEnd, click);
     long caret = 0;
     figures.key = Measure(
         repeat,
         [&] {
-            newText();
-            RunEventLoop(100);
-            bar()->setValue(bar()->maximum());
-            Paint(box);
-            QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, middle);
-            Paint(box);
+            newTextViewedAtTheEnd();
+            click();
             caret = box.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
         },
         [&] { Press(box, Qt::Key_Down); },
@@ -429,53 +424,36 @@ OpFigures MeasureWindow(int repeat, bool wrapping, const QString& positionsPath,
         click("Command6");
         Paint(text1);
     });
+    // Text29 emptied and the program linked into it once, painted.
+    const auto linkedOnce = [&] {
+        click("Command12");
+        click("Command3");
+        Paint(text29);
+    };
+    const auto link = [&] {
+        click("Command3");
+        Paint(text29);
+    };
     figures.link = Measure(
         repeat,
         [&] {
             click("Command12");
             Paint(text29);
         },
-        [&] {
-            click("Command3");
-            Paint(text29);
-        },
-        [&] { checkWrapping(text29); });
+        link, [&] { checkWrapping(text29); });
     checkWrapping(text1);
-    figures.linkMore = Measure(
-        repeat,
-        [&] {
-            click("Command12");
-            click("Command3");
-            Paint(text29);
-        },
-        [&] {
-            click("Command3");
-            Paint(text29);
-        });
-    figures.clear = Measure(
-        repeat,
-        [&] {
-            click("Command12");
-            click("Command3");
-            Paint(text29);
-        },
-        [&] {
-            click("Command12");
-            Paint(text29);
-        });
+    figures.linkMore = Measure(repeat, linkedOnce, link);
+    figures.clear = Measure(repeat, linkedOnce, [&] {
+        click("Command12");
+        Paint(text29);
+    });
     click("Command3");
     figures.save = Measure(
         repeat, [&] { dialog.answer(savePath); }, [&] { click("Command1"); });
     // Each time on a freshly linked Text29, as after "連結": the box has not yet laid out the
     // lines below the first page.
     figures.end = Measure(
-        repeat,
-        [&] {
-            click("Command12");
-            click("Command3");
-            Paint(text29);
-        },
-        [&] { Press(text29, Qt::Key_End, Qt::ControlModifier); },
+        repeat, linkedOnce, [&] { Press(text29, Qt::Key_End, Qt::ControlModifier); },
         [&] {
             if (text29.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) !=
                 text29.SendScintilla(QsciScintilla::SCI_GETLENGTH))
@@ -487,12 +465,7 @@ OpFigures MeasureWindow(int repeat, bool wrapping, const QString& positionsPath,
         if (text6.SendScintilla(QsciScintilla::SCI_GETCHARAT, caret - 1) != 'Q')
             Fail(QStringLiteral("the typed character is not at the end of Text6"));
     });
-    figures.caretFar = MeasureCaretFar(repeat, text29, [&] {
-        click("Command12");
-        Paint(text29);
-        click("Command3");
-        Paint(text29);
-    });
+    figures.caretFar = MeasureCaretFar(repeat, text29, linkedOnce);
 
     if (fills < repeat)
         Fail(QStringLiteral("Text6 was not filled by every load"));

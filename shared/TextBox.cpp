@@ -65,6 +65,30 @@ constexpr int kShownStyle = 1;
 // Around the view, this many times its lines above and below it are shown before each paint.
 constexpr long kShownPagesAround = 2;
 
+// Walks the whole lines from begin to end, ended by CR or LF, adding up each byte's share of the
+// width: each line that does not fit by its sum goes to over(first, last), which says whether to go
+// on. Where the walk stopped: the start of that line, or end.
+template <typename Fits, typename Over>
+const char* WalkLines(const char* begin, const char* end, const std::array<float, 256>& widths,
+                      Fits&& fits, Over&& over)
+{
+    const char* first = begin;
+    float bound = 0;
+    for (const char* p = begin;; ++p) {
+        if (p != end && !IsLineEnd(*p)) {
+            bound += widths[static_cast<unsigned char>(*p)];
+            continue;
+        }
+        if (!fits(std::string_view(first, static_cast<std::size_t>(p - first)), bound) &&
+            !over(first, p))
+            return first;
+        if (p == end)
+            return end;
+        first = p + 1;
+        bound = 0;
+    }
+}
+
 // Where a position ends up after length characters from position on are deleted.
 long After(long p, long position, long length)
 {
@@ -419,27 +443,19 @@ void TextBox::showSpan(Span span)
 std::optional<TextBox::Span> TextBox::showLinesOver(Span lines)
 {
     const char* const begin = textOf(lines);
-    const char* const end = begin + (lines.to - lines.from);
     const float room = wrapRoom();
     int measured = 0;
     std::optional<Span> over;
-    const char* first = begin;
-    float bound = 0;
-    for (const char* p = begin;; ++p) {
-        if (p != end && !IsLineEnd(*p)) {
-            bound += m_byteWidths[static_cast<unsigned char>(*p)];
-            continue;
-        }
-        if (!lineFits({first, p}, bound, room, measured)) {
-            const Span line{lines.from + (first - begin), lines.from + (p - begin)};
+    WalkLines(
+        begin, begin + (lines.to - lines.from), m_byteWidths,
+        [&](std::string_view line, float bound) { return lineFits(line, bound, room, measured); },
+        [&](const char* first, const char* last) {
+            const Span line{lines.from + (first - begin), lines.from + (last - begin)};
             showSpan(line);
             over = Span{over ? over->from : line.from, line.to};
-        }
-        if (p == end)
-            return over;
-        first = p + 1;
-        bound = 0;
-    }
+            return true;
+        });
+    return over;
 }
 
 // The lines over the edge within lines, shown where the document hides unshown lines.
@@ -477,21 +493,12 @@ std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
     const char* const end = begin + (lines.to - lines.from);
     const float room = wrapRoom();
     int measured = 0;
-
-    const char* first = begin;
-    float bound = 0;
-    for (const char* p = begin;; ++p) {
-        if (p != end && !IsLineEnd(*p)) {
-            bound += m_byteWidths[static_cast<unsigned char>(*p)];
-            continue;
-        }
-        if (!lineFits({first, p}, bound, room, measured))
-            break;
-        if (p == end)
-            return std::nullopt;
-        first = p + 1;
-        bound = 0;
-    }
+    const char* const first = WalkLines(
+        begin, end, m_byteWidths,
+        [&](std::string_view line, float bound) { return lineFits(line, bound, room, measured); },
+        [](const char*, const char*) { return false; });
+    if (first == end)
+        return std::nullopt;
     // Back from the end to the last line over; the first line over ends the search at the latest.
     const char* lineEnd = end;
     for (const char* p = end;; --p) {
