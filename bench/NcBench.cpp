@@ -21,9 +21,17 @@
 //   load      "開く" on a CP932 file of n positions, until Text6 holds it and is painted
 //   generate  "NC文" with tool 2 on, until Text1 holds the program and is painted
 //   link      "連結" into an emptied Text29, the notice answered at once, until Text29 is painted
+//   link-more "連結" once more into Text29 holding the linked program, until it is painted
+//   clear     "クリア－" under Text29 holding the linked program, until Text29 is painted
 //   save      "保存" of Text29, until the file is closed
 //   end       Ctrl+End in a freshly linked Text29 and its paint there
 //   type      one character typed at the end of Text6 (n lines) until it is painted
+//   caret-far "連結" into an emptied Text29, 100 ms of the event loop, the scroll bar dragged to
+//             the end (scroll_ms), a click in the middle of the view (click_ms), then Down until
+//             it is painted (ms); idle_ms is the longest turn of the event loop in those 100 ms
+// Each window operation runs twice, once in the window as designed, where Text1 and Text29 wrap
+// the generated program, and once in the same window with its boxes widened so that no line
+// reaches their edge (nowrap_ms); ratio is the first over the second.
 //   holecheck "穴位置の確認" over Text1 holding the two-tool program (2n holes): reading and the
 //             first complete paint of the drawing (ms), one drag across it until it is painted
 //             again (pan_ms), one key typed at the end of Text1 while the window follows it
@@ -70,6 +78,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -159,6 +168,9 @@ void Paint(QsciScintilla& box)
 }
 
 const QString kBareName = QStringLiteral("bare QsciScintilla");
+
+// Far more than a generated line is wider than Text1 or Text29.
+constexpr int kUnwrappedExtraWidth = 400;
 
 // QScintilla's accessible interface counts the characters from the start of the text at every
 // edit and caret move; the floors leave it out.
@@ -284,8 +296,14 @@ std::string ExpectedProgram(const QByteArray& positions)
     return nc::BuildHoleProgram(job).value();
 }
 
+struct CaretFarFigures {
+    Timing key, scroll, click;
+    double idleMs;
+};
+
 struct OpFigures {
-    Timing load, generate, link, save, end, type;
+    Timing load, generate, link, linkMore, clear, save, end, type;
+    CaretFarFigures caretFar;
     QSize text6Size, text29Size; // for the bare widget
 };
 
@@ -293,8 +311,83 @@ struct FloorFigures {
     Timing decode, widget, encode, program, end, type;
 };
 
-OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString& savePath,
-                        const QByteArray& positions, const std::string& program)
+// Runs the event loop for ms milliseconds as the window would between two inputs; the longest
+// turn in that time.
+double RunEventLoop(double ms)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    double longest = 0;
+    while (std::chrono::duration<double, std::milli>(Clock::now() - start).count() < ms) {
+        const auto turn = Clock::now();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(Clock::now() - turn).count());
+    }
+    return longest;
+}
+
+// A caret key soon after a new text, with the view dragged to the end first: the lines there are
+// not yet laid out by the box's idle work. newText puts the text into box and paints it.
+CaretFarFigures MeasureCaretFar(int repeat, shared::TextBox& box,
+                                const std::function<void()>& newText)
+{
+    CaretFarFigures figures{};
+    std::vector<double> idle;
+    const auto bar = [&] { return box.verticalScrollBar(); };
+    const QPoint middle = box.viewport()->rect().center();
+    figures.scroll = Measure(
+        repeat,
+        [&] {
+            newText();
+            idle.push_back(RunEventLoop(100));
+        },
+        [&] {
+            bar()->setValue(bar()->maximum());
+            Paint(box);
+        },
+        [&] {
+            if (box.SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE) == 0)
+                Fail(
+                    QStringLiteral("the view of %1 did not move to the end").arg(box.objectName()));
+        });
+    const auto newTextViewedAtTheEnd = [&] {
+        newText();
+        RunEventLoop(100);
+        bar()->setValue(bar()->maximum());
+        Paint(box);
+    };
+    const auto click = [&] {
+        QTest::mouseClick(box.viewport(), Qt::LeftButton, {}, middle);
+        Paint(box);
+    };
+    figures.click = Measure(repeat, newTextViewedAtTheEnd, click);
+    long caret = 0;
+    figures.key = Measure(
+        repeat,
+        [&] {
+            newTextViewedAtTheEnd();
+            click();
+            caret = box.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        },
+        [&] { Press(box, Qt::Key_Down); },
+        [&] {
+            const long line = box.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION, caret);
+            if (line < box.lines() / 2 ||
+                box.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) <= caret)
+                Fail(QStringLiteral("the caret did not go down near the end of %1")
+                         .arg(box.objectName()));
+        });
+    std::sort(idle.begin(), idle.end());
+    figures.idleMs = idle.empty() ? 0 : idle.back();
+    return figures;
+}
+
+// wrapping: the window as designed; otherwise its boxes widened by far more than the longest
+// line of the program, so that nothing wraps.
+OpFigures MeasureWindow(int repeat, bool wrapping, const QString& positionsPath,
+                        const QString& savePath, const QByteArray& positions,
+                        const std::string& program)
 {
     auto dialogOwned = std::make_unique<shared::testing::ScriptedFileDialog>();
     auto boxesOwned = std::make_unique<shared::testing::ScriptedMessageBoxes>();
@@ -310,8 +403,19 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         Fail(QStringLiteral("the window was not shown"));
-    for (shared::TextBox* box : {&text6, &text1, &text29})
+    for (shared::TextBox* box : {&text6, &text1, &text29}) {
+        if (!wrapping)
+            box->resize(box->width() + kUnwrappedExtraWidth, box->height());
         Paint(*box);
+    }
+    const auto checkWrapping = [&](const shared::TextBox& box) {
+        const bool wraps =
+            box.SendScintilla(QsciScintilla::SCI_GETWRAPMODE) != QsciScintilla::SC_WRAP_NONE;
+        if (wraps != wrapping)
+            Fail(QStringLiteral("%1 %2").arg(box.objectName(), wrapping
+                                                                   ? QStringLiteral("does not wrap")
+                                                                   : QStringLiteral("wraps")));
+    };
 
     // Text6 takes a new document whole on every load; that the hourglass shows then is the
     // operations test's to check.
@@ -338,28 +442,36 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
         click("Command6");
         Paint(text1);
     });
+    // Text29 emptied and the program linked into it once, painted.
+    const auto linkedOnce = [&] {
+        click("Command12");
+        click("Command3");
+        Paint(text29);
+    };
+    const auto link = [&] {
+        click("Command3");
+        Paint(text29);
+    };
     figures.link = Measure(
         repeat,
         [&] {
             click("Command12");
             Paint(text29);
         },
-        [&] {
-            click("Command3");
-            Paint(text29);
-        });
+        link, [&] { checkWrapping(text29); });
+    checkWrapping(text1);
+    figures.linkMore = Measure(repeat, linkedOnce, link);
+    figures.clear = Measure(repeat, linkedOnce, [&] {
+        click("Command12");
+        Paint(text29);
+    });
+    click("Command3");
     figures.save = Measure(
         repeat, [&] { dialog.answer(savePath); }, [&] { click("Command1"); });
     // Each time on a freshly linked Text29, as after "連結": the box has not yet laid out the
     // lines below the first page.
     figures.end = Measure(
-        repeat,
-        [&] {
-            click("Command12");
-            click("Command3");
-            Paint(text29);
-        },
-        [&] { Press(text29, Qt::Key_End, Qt::ControlModifier); },
+        repeat, linkedOnce, [&] { Press(text29, Qt::Key_End, Qt::ControlModifier); },
         [&] {
             if (text29.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) !=
                 text29.SendScintilla(QsciScintilla::SCI_GETLENGTH))
@@ -371,6 +483,7 @@ OpFigures MeasureWindow(int repeat, const QString& positionsPath, const QString&
         if (text6.SendScintilla(QsciScintilla::SCI_GETCHARAT, caret - 1) != 'Q')
             Fail(QStringLiteral("the typed character is not at the end of Text6"));
     });
+    figures.caretFar = MeasureCaretFar(repeat, text29, linkedOnce);
 
     if (fills < repeat)
         Fail(QStringLiteral("Text6 was not filled by every load"));
@@ -534,10 +647,19 @@ HoleCheckFigures MeasureHoleCheck(int repeat, const QByteArray& positions)
     return figures;
 }
 
-void PrintOp(const char* op, int n, const Timing& timing, double floorMs)
+void PrintOp(const char* op, int n, const Timing& timing, const Timing& unwrapped, double floorMs)
 {
-    std::printf("op=%s n=%d ms=%.1f floor_ms=%.1f rss_mb=%ld\n", op, n, timing.ms, floorMs,
+    std::printf("op=%s n=%d ms=%.1f nowrap_ms=%.1f ratio=%.2f floor_ms=%.1f rss_mb=%ld\n", op, n,
+                timing.ms, unwrapped.ms, unwrapped.ms > 0 ? timing.ms / unwrapped.ms : 0.0, floorMs,
                 timing.rssMb);
+}
+
+void PrintCaretFar(int n, const CaretFarFigures& far, const CaretFarFigures& unwrapped)
+{
+    std::printf("op=caret-far n=%d ms=%.1f nowrap_ms=%.1f scroll_ms=%.1f nowrap_scroll_ms=%.1f "
+                "click_ms=%.1f nowrap_click_ms=%.1f idle_ms=%.1f nowrap_idle_ms=%.1f\n",
+                n, far.key.ms, unwrapped.key.ms, far.scroll.ms, unwrapped.scroll.ms, far.click.ms,
+                unwrapped.click.ms, far.idleMs, unwrapped.idleMs);
 }
 
 void PrintFloor(const char* floor, int n, const Timing& timing)
@@ -712,16 +834,21 @@ void MeasureSize(int n, int repeat, const QTemporaryDir& folder)
     WriteFile(positionsPath, positions);
 
     // The window first, so that its peak memory is not raised by the floors' widget.
-    const OpFigures ops = MeasureWindow(repeat, positionsPath, savePath, positions, program);
+    const OpFigures ops = MeasureWindow(repeat, true, positionsPath, savePath, positions, program);
+    const OpFigures flat =
+        MeasureWindow(repeat, false, positionsPath, savePath, positions, program);
     const FloorFigures floors =
         MeasureFloors(repeat, positionsPath, floorPath, positions, program, ops);
 
-    PrintOp("load", n, ops.load, floors.decode.ms + floors.widget.ms);
-    PrintOp("generate", n, ops.generate, floors.program.ms);
-    PrintOp("link", n, ops.link, floors.program.ms);
-    PrintOp("save", n, ops.save, floors.encode.ms);
-    PrintOp("end", n, ops.end, floors.end.ms);
-    PrintOp("type", n, ops.type, floors.type.ms);
+    PrintOp("load", n, ops.load, flat.load, floors.decode.ms + floors.widget.ms);
+    PrintOp("generate", n, ops.generate, flat.generate, floors.program.ms);
+    PrintOp("link", n, ops.link, flat.link, floors.program.ms);
+    PrintOp("link-more", n, ops.linkMore, flat.linkMore, floors.program.ms);
+    PrintOp("clear", n, ops.clear, flat.clear, 0);
+    PrintOp("save", n, ops.save, flat.save, floors.encode.ms);
+    PrintOp("end", n, ops.end, flat.end, floors.end.ms);
+    PrintOp("type", n, ops.type, flat.type, floors.type.ms);
+    PrintCaretFar(n, ops.caretFar, flat.caretFar);
     const HoleCheckFigures check = MeasureHoleCheck(repeat, positions);
     std::printf("op=holecheck n=%d holes=%zu ms=%.1f pan_ms=%.1f type_ms=%.1f bytes_per_hole=%.1f "
                 "rss_mb=%ld\n",

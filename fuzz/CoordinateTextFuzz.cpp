@@ -1,7 +1,8 @@
 // Properties of the position-list line reader and of the code page 932 conversion for any file:
 // every line of the text ends in CR LF, no CR or NUL of the file is lost or added beyond the one
-// line end a last open line gets, and a decoded file encodes back to bytes that decode to the
-// same text, or, when bytes could not be read, names the first U+FFFD and its line.
+// line end a last open line gets, the box gets the same UTF-8 bytes however the file is cut into
+// pieces, and a decoded file encodes back to bytes that decode to the same text, or, when bytes
+// could not be read, names the first U+FFFD and its line.
 
 #include "fuzz/FuzzCheck.h"
 #include "shared/CoordinateText.h"
@@ -10,7 +11,10 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -44,6 +48,30 @@ void CheckLineReader(QByteArrayView bytes)
     Check(text.count(QChar(0)) == content.count('\0'), "no NUL lost or added");
 }
 
+// The UTF-8 that the box is given, as loading gives it: the file read pieceBytes at a time
+// (0: whole).
+std::string BoxBytes(QByteArrayView bytes, qsizetype pieceBytes)
+{
+    std::string utf8;
+    shared::CoordinateTextDecoder decoder([&utf8](std::string_view piece) { utf8.append(piece); });
+    if (pieceBytes == 0)
+        decoder.add(bytes);
+    for (qsizetype from = 0; pieceBytes > 0 && from < bytes.size(); from += pieceBytes)
+        decoder.add(bytes.sliced(from, std::min(pieceBytes, bytes.size() - from)));
+    decoder.finish();
+    return utf8;
+}
+
+void CheckPieces(QByteArrayView bytes)
+{
+    const std::string whole = BoxBytes(bytes, 0);
+    const QByteArray text = shared::CoordinateTextFromBytes(bytes).toUtf8();
+    Check(std::string_view(text.constData(), static_cast<std::size_t>(text.size())) == whole,
+          "the box gets the bytes of the text");
+    for (const qsizetype pieceBytes : {1, 2, 3, 5, 64})
+        Check(BoxBytes(bytes, pieceBytes) == whole, "pieces give the same bytes as the whole");
+}
+
 void CheckRoundTrip(QByteArrayView bytes)
 {
     const QString text = shared::DecodeCp932(bytes);
@@ -66,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     CheckLineReader(bytes);
+    CheckPieces(bytes);
     CheckRoundTrip(bytes);
     return 0;
 }

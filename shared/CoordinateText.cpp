@@ -51,12 +51,17 @@ qsizetype Utf8WholeEnd(QByteArrayView bytes)
 
 } // namespace
 
+QString TextFromUtf8(std::string_view utf8)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless |
+                                                       QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(QByteArrayView(utf8.data(), static_cast<qsizetype>(utf8.size())));
+}
+
 QString CoordinateTextFromBytes(QByteArrayView bytes)
 {
     QString text;
-    CoordinateTextDecoder decoder([&text](std::string_view utf8) {
-        text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    });
+    CoordinateTextDecoder decoder([&text](std::string_view utf8) { text += TextFromUtf8(utf8); });
     decoder.add(bytes);
     decoder.finish();
     return text;

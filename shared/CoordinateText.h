@@ -9,6 +9,10 @@
 
 namespace shared {
 
+// UTF-8 as it is, a byte-order mark at the start included, which QString::fromUtf8 drops; a
+// sequence cut off at the end becomes U+FFFD.
+QString TextFromUtf8(std::string_view utf8);
+
 // The box text of a position list file's bytes: the file's lines, each followed by CR LF. A line
 // ends at CR or CR LF; an LF on its own is part of the line. "A\r\nB" -> "A\r\nB\r\n", "A\rB"
 // -> "A\r\nB\r\n", "A\nB" -> "A\nB\r\n", "" -> "". Bytes that start with the UTF-8

@@ -1,5 +1,6 @@
 #include "shared/TextBox.h"
 
+#include "shared/CoordinateText.h"
 #include "shared/KeyFilter.h"
 
 #include <Qsci/qscicommand.h>
@@ -53,6 +54,46 @@ constexpr float kControlFactor = 2;
 constexpr float kMeasuredBoundFactor = 2;
 // Measuring takes some microseconds a line; past this many lines in one look the box just wraps.
 constexpr int kMeasuredLinesAtMost = 300;
+
+// Scintilla gives every inserted character style 0. In the box it draws nothing and has no width,
+// so that Scintilla lays out a line of it without measuring a character: a short line wraps to
+// itself either way, and wrapping such lines takes a twentieth of the time. Every line
+// that may reach the edge gets the style the box draws in as soon as it is inserted, and so do the
+// lines in and around the view before each paint, which the keys that move the caret reach.
+constexpr int kUnshownStyle = 0;
+constexpr int kShownStyle = 1;
+// Around the view, this many times its lines above and below it are shown before each paint.
+constexpr long kShownPagesAround = 2;
+
+// Walks the whole lines from begin to end, ended by CR or LF, adding up each byte's share of the
+// width: each line that does not fit by its sum goes to over(first, last), which says whether to go
+// on. Where the walk stopped: the start of that line, or end.
+template <typename Fits, typename Over>
+const char* WalkLines(const char* begin, const char* end, const std::array<float, 256>& widths,
+                      Fits&& fits, Over&& over)
+{
+    const char* first = begin;
+    float bound = 0;
+    for (const char* p = begin;; ++p) {
+        if (p != end && !IsLineEnd(*p)) {
+            bound += widths[static_cast<unsigned char>(*p)];
+            continue;
+        }
+        if (!fits(std::string_view(first, static_cast<std::size_t>(p - first)), bound) &&
+            !over(first, p))
+            return first;
+        if (p == end)
+            return end;
+        first = p + 1;
+        bound = 0;
+    }
+}
+
+// Where a position ends up after length characters from position on are deleted.
+long After(long p, long position, long length)
+{
+    return p <= position ? p : std::max(position, p - length);
+}
 
 QString UpperCaseTypedText(const QString& typed)
 {
@@ -128,6 +169,8 @@ TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
     // then, so the caret never leaves the box.
     SendScintilla(SCI_SETXCARETPOLICY, 0UL, 0L);
     removeEditorCommands();
+    matchShownStyle();
+    SendScintilla(SCI_STYLESETVISIBLE, static_cast<unsigned long>(kUnshownStyle), 0L);
     measureFont();
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char*, int length) {
@@ -155,9 +198,7 @@ void TextBox::removeEditorCommands()
 
 QString TextBox::text() const
 {
-    // Read with the length: the text may hold NUL characters.
-    const std::string_view bytes = utf8Text();
-    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    return TextFromUtf8(utf8Text());
 }
 
 std::string_view TextBox::utf8Text() const
@@ -183,7 +224,17 @@ void TextBox::setUtf8Text(std::string_view utf8)
 void TextBox::appendUtf8Text(std::string_view utf8)
 {
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+    // Text added to a wrapping box makes Scintilla wrap every line not yet wrapped at once; added
+    // unwrapped, the lines are left to its idle work, as those of a new text are.
+    const long wrap = SendScintilla(SCI_GETWRAPMODE);
+    if (wrap != SC_WRAP_NONE)
+        switchWrapMode(SC_WRAP_NONE);
     SendScintilla(SCI_APPENDTEXT, static_cast<uintptr_t>(utf8.size()), utf8.data());
+    if (wrap != SC_WRAP_NONE)
+        switchWrapMode(wrap);
+    // A text of the box's own is shown line by line as it comes into view; the lines that may
+    // reach the edge are shown as they are looked at, below.
+    m_edited = {};
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_GOTOPOS, 0UL);
@@ -199,9 +250,17 @@ void TextBox::replaceDocument(void* document)
     const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
     setWrapping(std::nullopt);
     m_changed = {};
+    m_edited = {};
     SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
     if (document)
         SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    // A document without styles holds style 0 only, which must then be drawn.
+    const bool styled = !(SendScintilla(SCI_GETDOCUMENTOPTIONS) & SC_DOCUMENTOPTION_STYLES_NONE);
+    if (styled != m_hidesUnshown) {
+        m_hidesUnshown = styled;
+        SendScintilla(SCI_STYLESETVISIBLE, static_cast<unsigned long>(kUnshownStyle),
+                      static_cast<long>(!styled));
+    }
     SendScintilla(SCI_SETCODEPAGE, static_cast<unsigned long>(codePage));
     SendScintilla(SCI_SETEOLMODE, static_cast<unsigned long>(eolMode));
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
@@ -270,6 +329,29 @@ void TextBox::setColors(const QColor& back, const QColor& fore)
     setCaretForegroundColor(fore);
     setSelectionBackgroundColor(fore);
     setSelectionForegroundColor(back);
+    matchShownStyle();
+}
+
+// QsciScintilla sets its font and colours in style 0; the box draws in a copy of it.
+void TextBox::matchShownStyle()
+{
+    constexpr auto from = static_cast<unsigned long>(kUnshownStyle);
+    constexpr auto to = static_cast<unsigned long>(kShownStyle);
+    std::array<char, 256> family{};
+    if (SendScintilla(SCI_STYLEGETFONT, from, static_cast<long>(0)) <
+        static_cast<long>(family.size())) {
+        SendScintilla(SCI_STYLEGETFONT, from, family.data());
+        SendScintilla(SCI_STYLESETFONT, to, family.data());
+    }
+    for (const auto& [get, set] :
+         {std::pair{SCI_STYLEGETSIZEFRACTIONAL, SCI_STYLESETSIZEFRACTIONAL},
+          std::pair{SCI_STYLEGETWEIGHT, SCI_STYLESETWEIGHT},
+          std::pair{SCI_STYLEGETITALIC, SCI_STYLESETITALIC},
+          std::pair{SCI_STYLEGETUNDERLINE, SCI_STYLESETUNDERLINE},
+          std::pair{SCI_STYLEGETCHARACTERSET, SCI_STYLESETCHARACTERSET},
+          std::pair{SCI_STYLEGETFORE, SCI_STYLESETFORE},
+          std::pair{SCI_STYLEGETBACK, SCI_STYLESETBACK}})
+        SendScintilla(set, to, SendScintilla(get, from));
 }
 
 void TextBox::setBoxFont(const QFont& font)
@@ -281,6 +363,7 @@ void TextBox::setBoxFont(const QFont& font)
     resolved.setFamily(QFontInfo(font).family());
     setFont(resolved);
     QWidget::setFont(font);
+    matchShownStyle();
     measureFont();
     chooseWrap();
 }
@@ -291,7 +374,8 @@ void TextBox::setBoxFont(const QFont& font)
 void TextBox::measureFont()
 {
     const auto width = [this](const char* text) {
-        return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text));
+        return static_cast<float>(
+            SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(kShownStyle), text));
     };
     const float wide =
         kFallbackFactor * std::max({width("W"), width("Ｗ"), width("漢"),
@@ -328,7 +412,71 @@ bool TextBox::lineFits(std::string_view line, float bound, float room, int& meas
         std::any_of(line.begin(), line.end(), IsControl))
         return false;
     const std::string text(line);
-    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text.c_str())) <= room;
+    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(kShownStyle),
+                                            text.c_str())) <= room;
+}
+
+// The characters of span, in one piece. A range up to the end moves Scintilla's gap there, where
+// text is most often typed; any other moves it to the range's start.
+const char* TextBox::textOf(Span span) const
+{
+    return span.to == SendScintilla(SCI_GETTEXTLENGTH)
+               ? static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) +
+                     span.from
+               : reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER,
+                                                             static_cast<unsigned long>(span.from),
+                                                             span.to - span.from));
+}
+
+void TextBox::showSpan(Span span)
+{
+    if (!m_hidesUnshown)
+        return;
+    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(span.from), 0L);
+    SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(span.to - span.from),
+                  static_cast<long>(kShownStyle));
+}
+
+// Of the whole lines in lines, those that may reach the edge get the style the box draws in, before
+// Scintilla wraps them; from the start of the first to the end of the last, as linesOver, which
+// looks at fewer lines, and only in a document that hides unshown lines.
+std::optional<TextBox::Span> TextBox::showLinesOver(Span lines)
+{
+    const char* const begin = textOf(lines);
+    const float room = wrapRoom();
+    int measured = 0;
+    std::optional<Span> over;
+    WalkLines(
+        begin, begin + (lines.to - lines.from), m_byteWidths,
+        [&](std::string_view line, float bound) { return lineFits(line, bound, room, measured); },
+        [&](const char* first, const char* last) {
+            const Span line{lines.from + (first - begin), lines.from + (last - begin)};
+            showSpan(line);
+            over = Span{over ? over->from : line.from, line.to};
+            return true;
+        });
+    return over;
+}
+
+// The lines over the edge within lines, shown where the document hides unshown lines.
+std::optional<TextBox::Span> TextBox::linesOverShown(Span lines)
+{
+    return m_hidesUnshown ? showLinesOver(lines) : linesOver(lines);
+}
+
+// The lines in view and a few pages around it, which the caret keys reach, in the style the box
+// draws in.
+void TextBox::showLinesAroundTheView()
+{
+    if (!m_hidesUnshown)
+        return;
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long top = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long page = SendScintilla(SCI_LINESONSCREEN) + 1;
+    const long first = std::max(0L, top - kShownPagesAround * page);
+    const long last = std::min(lines, top + (kShownPagesAround + 1) * page);
+    showSpan({SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first)),
+              SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(last))});
 }
 
 TextBox::Span TextBox::wholeLines(Span span) const
@@ -341,32 +489,16 @@ TextBox::Span TextBox::wholeLines(Span span) const
 // of the first to the end of the last. Nothing when every line fits.
 std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
 {
-    // A range up to the end moves Scintilla's gap there, where text is most often typed; any other
-    // moves it to the range's start.
-    const auto* const begin =
-        lines.to == SendScintilla(SCI_GETTEXTLENGTH)
-            ? static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER)) + lines.from
-            : reinterpret_cast<const char*>(SendScintilla(SCI_GETRANGEPOINTER,
-                                                          static_cast<unsigned long>(lines.from),
-                                                          lines.to - lines.from));
+    const char* const begin = textOf(lines);
     const char* const end = begin + (lines.to - lines.from);
     const float room = wrapRoom();
     int measured = 0;
-
-    const char* first = begin;
-    float bound = 0;
-    for (const char* p = begin;; ++p) {
-        if (p != end && !IsLineEnd(*p)) {
-            bound += m_byteWidths[static_cast<unsigned char>(*p)];
-            continue;
-        }
-        if (!lineFits({first, p}, bound, room, measured))
-            break;
-        if (p == end)
-            return std::nullopt;
-        first = p + 1;
-        bound = 0;
-    }
+    const char* const first = WalkLines(
+        begin, end, m_byteWidths,
+        [&](std::string_view line, float bound) { return lineFits(line, bound, room, measured); },
+        [](const char*, const char*) { return false; });
+    if (first == end)
+        return std::nullopt;
     // Back from the end to the last line over; the first line over ends the search at the latest.
     const char* lineEnd = end;
     for (const char* p = end;; --p) {
@@ -409,23 +541,50 @@ void TextBox::setWrapping(std::optional<Span> over)
     keepScrollBars();
 }
 
+// Scintilla's own switch, which keeps the layout cache; the scroll bars as the box has them.
+void TextBox::switchWrapMode(long mode)
+{
+    {
+        const QScopedValueRollback switching(m_switchingBars, true);
+        SendScintilla(SCI_SETWRAPMODE, static_cast<unsigned long>(mode));
+    }
+    keepScrollBars();
+}
+
 void TextBox::chooseWrap()
 {
     m_changed = {};
-    setWrapping(linesOver({0, SendScintilla(SCI_GETTEXTLENGTH)}));
+    setWrapping(linesOverShown({0, SendScintilla(SCI_GETTEXTLENGTH)}));
 }
 
-// Moves the range of changed positions and that of the lines over the edge by a change that is
+// The positions changed so far, span (from -1: none), with length characters about to be inserted
+// at position: the span grows to hold them and moves with the text after them.
+TextBox::Span TextBox::grownByInsert(Span span, long position, long length)
+{
+    if (span.from < 0)
+        span = {position, position};
+    else if (span.to >= position)
+        span.to += length;
+    return {std::min(span.from, position), std::max(span.to, position + length)};
+}
+
+// The same with length characters about to be deleted from position on.
+TextBox::Span TextBox::grownByDelete(Span span, long position, long length)
+{
+    if (span.from < 0)
+        return {position, position};
+    return {std::min(After(span.from, position, length), position),
+            std::max(After(span.to, position, length), position)};
+}
+
+// Moves the ranges of changed positions and that of the lines over the edge by a change that is
 // about to happen: the first grows to hold the changed lines in the positions after it, the
 // second follows the text it holds.
 void TextBox::noteChange(long position, int type, long length)
 {
     if (type & SC_MOD_BEFOREINSERT) {
-        if (m_changed.from < 0)
-            m_changed = {position, position};
-        else if (m_changed.to >= position)
-            m_changed.to += length;
-        m_changed = {std::min(m_changed.from, position), std::max(m_changed.to, position + length)};
+        for (Span* span : {&m_changed, &m_edited})
+            *span = grownByInsert(*span, position, length);
         if (m_linesOver.from >= 0) {
             if (position <= m_linesOver.from)
                 m_linesOver.from += length;
@@ -433,15 +592,36 @@ void TextBox::noteChange(long position, int type, long length)
                 m_linesOver.to += length;
         }
     } else if (type & SC_MOD_BEFOREDELETE) {
-        const auto after = [&](long p) {
-            return p <= position ? p : std::max(position, p - length);
-        };
-        m_changed = m_changed.from < 0 ? Span{position, position}
-                                       : Span{std::min(after(m_changed.from), position),
-                                              std::max(after(m_changed.to), position)};
+        for (Span* span : {&m_changed, &m_edited})
+            *span = grownByDelete(*span, position, length);
         if (m_linesOver.from >= 0)
-            m_linesOver = {after(m_linesOver.from), after(m_linesOver.to)};
+            m_linesOver = {After(m_linesOver.from, position, length),
+                           After(m_linesOver.to, position, length)};
     }
+}
+
+// Typed, pasted, dropped or undone text is shown at once, whole lines: the input method asks where
+// its characters are before the next paint, and two lines joined may not both have been shown.
+void TextBox::showEdits()
+{
+    if (m_edited.from < 0)
+        return;
+    showSpan(wholeLines(std::exchange(m_edited, {})));
+    updateMicroFocus();
+}
+
+bool TextBox::event(QEvent* event)
+{
+    const bool handled = QsciScintilla::event(event);
+    showEdits();
+    return handled;
+}
+
+bool TextBox::viewportEvent(QEvent* event)
+{
+    const bool handled = QsciScintilla::viewportEvent(event);
+    showEdits();
+    return handled;
 }
 
 // Looks at the lines changed since the last look: unwrapped, the box wraps once one of them may
@@ -454,16 +634,18 @@ void TextBox::wrapChangedLines()
     const Span changed = wholeLines(m_changed);
     m_changed = {};
     if (m_linesOver.from < 0) {
-        if (const std::optional<Span> over = linesOver(changed))
+        if (const std::optional<Span> over = linesOverShown(changed))
             setWrapping(over);
         return;
     }
     const Span over = wholeLines(m_linesOver);
     if (changed.to < over.from || changed.from > over.to) {
-        if (const std::optional<Span> alsoOver = linesOver(changed))
+        if (const std::optional<Span> alsoOver = linesOverShown(changed))
             m_linesOver = {std::min(over.from, alsoOver->from), std::max(over.to, alsoOver->to)};
         return;
     }
+    if (m_hidesUnshown)
+        showLinesOver(changed);
     setWrapping(linesOver({std::min(changed.from, over.from), std::max(changed.to, over.to)}));
 }
 
@@ -488,6 +670,7 @@ void TextBox::paintEvent(QPaintEvent* event)
 {
     // Edits are looked at once, before they are shown.
     wrapChangedLines();
+    showLinesAroundTheView();
     QsciScintilla::paintEvent(event);
     if (std::exchange(m_caretToFollow, false))
         SendScintilla(SCI_SCROLLCARET);

@@ -47,7 +47,9 @@ private:
 // before each paint at the lines that changed since the last: an edit that shortens the last long
 // line ends the wrapping as one that lengthens a line starts it. While it wraps, Scintilla wraps
 // the lines in view at each paint and the rest from a timer, a hundredth of a second at a time;
-// Ctrl+End does not wait for the rest.
+// Ctrl+End does not wait for the rest. Lines that the box has not yet shown are in a style of no
+// width, which Scintilla lays out without measuring a character; the lines that may reach the
+// edge, those in and around the view and typed, pasted or dropped text are shown at once.
 class TextBox : public QsciScintilla {
     Q_OBJECT
 public:
@@ -73,6 +75,8 @@ signals:
     void documentReplaced();
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -87,17 +91,27 @@ private:
         long to = -1;
     };
 
+    static Span grownByInsert(Span span, long position, long length);
+    static Span grownByDelete(Span span, long position, long length);
     void removeEditorCommands();
     void replaceDocument(void* document);
     void keepScrollBars();
     void measureFont();
+    void matchShownStyle();
     float wrapRoom() const;
+    const char* textOf(Span span) const;
+    void showSpan(Span span);
+    std::optional<Span> showLinesOver(Span lines);
+    std::optional<Span> linesOverShown(Span lines);
+    void showLinesAroundTheView();
     bool lineFits(std::string_view line, float bound, float room, int& measured) const;
     Span wholeLines(Span span) const;
     std::optional<Span> linesOver(Span lines) const;
     void setWrapping(std::optional<Span> over);
+    void switchWrapMode(long mode);
     void chooseWrap();
     void noteChange(long position, int type, long length);
+    void showEdits();
     void wrapChangedLines();
     void goToEnd(bool extend);
 
@@ -105,6 +119,8 @@ private:
     std::array<float, 256> m_byteWidths{};
     // The positions whose lines changed since they were last looked at.
     Span m_changed;
+    // The same since the last edit was shown.
+    Span m_edited;
     // While the box wraps: the lines that may reach the edge lie within these positions.
     Span m_linesOver;
     // While the box sets its scroll bars, a resize is not a new width to wrap at.
@@ -112,6 +128,9 @@ private:
     // The caret went to the end before the lines in view were wrapped; it is brought into view
     // again once they are.
     bool m_caretToFollow = false;
+    // Style 0 is drawn as nothing, so that lines not yet shown are laid out at no cost; not in a
+    // document without styles.
+    bool m_hidesUnshown = true;
 };
 
 } // namespace shared

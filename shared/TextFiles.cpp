@@ -125,9 +125,8 @@ FileError WriteError(const QString& path, const files::Failure& failure)
 std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
 {
     QString text;
-    const auto read = ReadCoordinateFile(path, [&text](std::string_view utf8) {
-        text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    });
+    const auto read =
+        ReadCoordinateFile(path, [&text](std::string_view utf8) { text += TextFromUtf8(utf8); });
     if (!read)
         return std::unexpected(read.error());
     return text;

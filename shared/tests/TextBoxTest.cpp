@@ -70,6 +70,10 @@ private slots:
     void editorCommandsChangeNothing();
     void contextMenuIsJapanese();
     void colorsPaintTheText();
+    void everyLineInViewIsDrawn_data();
+    void everyLineInViewIsDrawn();
+    void typedTextTakesItsWidthBeforeThePaint_data();
+    void typedTextTakesItsWidthBeforeThePaint();
 
 private:
     std::unique_ptr<QWidget> m_window;
@@ -112,13 +116,19 @@ int TextAreaWidth(const TextBox& box)
 }
 
 // The width of a line as Scintilla draws it unwrapped, tabs and control characters included: in a
-// twin of the box too wide to wrap it, so that the box's own wrapping stays as it is.
+// bare Scintilla widget with the box's font, too wide to wrap it.
 int DrawnWidth(const TextBox& box, const QString& line)
 {
-    TextBox twin;
-    twin.setBoxFont(box.font());
+    QsciScintilla twin;
+    twin.setUtf8(true);
+    QFont font = box.font();
+    font.setFamily(QFontInfo(font).family());
+    twin.setFont(font);
+    twin.setTabWidth(box.tabWidth());
     twin.resize(100'000, box.height());
-    twin.setText(line);
+    const QByteArray bytes = line.toUtf8();
+    twin.SendScintilla(TextBox::SCI_APPENDTEXT, static_cast<uintptr_t>(bytes.size()),
+                       bytes.constData());
     const long end = twin.SendScintilla(TextBox::SCI_GETLINEENDPOSITION, 0UL);
     return static_cast<int>(twin.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, end) -
                             twin.SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL, 0L));
@@ -188,6 +198,7 @@ void TextBoxTest::textComesBackExactly_data()
     QTest::newRow("no-break space") << u"X\u00A0Y"_qs;
     QTest::newRow("line and paragraph separators") << u"X\u2028Y\u2029Z"_qs;
     QTest::newRow("replacement character and controls") << u"\uFFFD\u001A\u007F\u0085"_qs;
+    QTest::newRow("byte-order mark at the start") << u"\uFEFFX1.\r\n\uFEFF"_qs;
     QTest::newRow("Japanese") << u"穴加工\uFF0D\uFF5E\uFF71"_qs;
     QTest::newRow("outside the basic plane") << u"\U0001F600"_qs;
     QTest::newRow("lower case") << u"x50.y-30."_qs;
@@ -356,6 +367,8 @@ void TextBoxTest::utf8TextComesBackExactly_data()
     QTest::newRow("outside the basic plane")
         << QByteArray("\xF0\x9F\x98\x80") << QByteArray("X\xF0\x9F\x98\x81");
     QTest::newRow("into an empty box") << QByteArray() << QByteArray("G90\r\n");
+    QTest::newRow("byte-order marks")
+        << QByteArray("\xEF\xBB\xBFX1.") << QByteArray("\xEF\xBB\xBF");
     QTest::newRow("nothing appended") << QByteArray("M30\r\n") << QByteArray();
 }
 
@@ -371,7 +384,7 @@ void TextBoxTest::utf8TextComesBackExactly()
     m_box->appendUtf8Text(view(appended));
     const QByteArray whole = set + appended;
     QCOMPARE(QByteArray::fromStdString(std::string(m_box->utf8Text())), whole);
-    QCOMPARE(m_box->text(), QString::fromUtf8(whole));
+    QCOMPARE(m_box->text().toUtf8(), whole);
 }
 
 void TextBoxTest::everyLineEndBreaksTheLine()
@@ -720,33 +733,41 @@ void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("modifiers");
+    // A long line far from the first page and from the last.
+    QTest::addColumn<int>("farLine");
 
     const QString wide = QString(300, u'X') + u"\r\n"_qs;
     const QString shortLines = u"X1.Y1.\r\n"_qs.repeated(500);
     for (const auto& [name, modifiers] :
          {std::pair{"Ctrl+End", int(Qt::ControlModifier)},
           std::pair{"Ctrl+Shift+End", int(Qt::ControlModifier | Qt::ShiftModifier)}}) {
-        QTest::addRow("%s, a long line at the top only", name) << wide + shortLines << modifiers;
+        QTest::addRow("%s, a long line at the top and one far down", name)
+            << wide + shortLines + wide + shortLines << modifiers << 501;
         QTest::addRow("%s, long lines throughout", name)
-            << (wide + u"X1.Y1.\r\n"_qs.repeated(20)).repeated(30) << modifiers;
+            << (wide + u"X1.Y1.\r\n"_qs.repeated(20)).repeated(30) << modifiers << 15 * 21;
         // Wrapping the lines in view pushes the end below them.
         QTest::addRow("%s, long lines in the last page", name)
-            << shortLines + wide.repeated(12) + QString(300, u'X') << modifiers;
+            << shortLines + wide + shortLines + wide.repeated(12) + QString(300, u'X') << modifiers
+            << 500;
     }
 }
 
 // The caret lands at the end of the text, with the selection from where it was if Shift is held,
 // and the end is in view once the box has painted, also when the lines in view wrap only then.
+// The lines between are left to the box's idle work: Scintilla would wrap every one of them before
+// moving the caret, seconds for a text of a million lines.
 void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
 {
     QFETCH(QString, text);
     QFETCH(int, modifiers);
+    QFETCH(int, farLine);
+    // Before the first paint: in a box this small, Scintilla wraps every line at the first one.
     m_box->setText(text);
-    m_box->viewport()->repaint();
     QVERIFY(Wraps(*m_box));
     m_box->setCursorPosition(0, 1);
 
     QTest::keyClick(m_box, Qt::Key_End, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(DisplayLines(*m_box, farLine), 1);
     const long end = m_box->SendScintilla(TextBox::SCI_GETLENGTH);
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS), end);
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETANCHOR), modifiers & Qt::ShiftModifier ? 1 : end);
@@ -758,7 +779,7 @@ void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
     };
     QTRY_VERIFY(endInView());
     // The end stays in view once the lines above it are wrapped too.
-    QTest::qWait(100);
+    QTRY_VERIFY(DisplayLines(*m_box, farLine) > 1);
     QVERIFY(endInView());
 }
 
@@ -861,6 +882,22 @@ void TextBoxTest::contextMenuIsJapanese()
     QVERIFY2(!entries.contains(u"&Paste"_qs), qPrintable(entries.join(u", ")));
 }
 
+namespace {
+
+// The pixels of the box's view in colour, as it paints.
+int PixelsIn(TextBox& box, const QColor& colour)
+{
+    const QImage image = box.viewport()->grab().toImage();
+    int pixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            pixels += image.pixelColor(x, y) == colour;
+    }
+    return pixels;
+}
+
+} // namespace
+
 void TextBoxTest::colorsPaintTheText()
 {
     const QColor back(0x80, 0x40, 0x40);
@@ -870,19 +907,97 @@ void TextBoxTest::colorsPaintTheText()
     font.setPointSize(20);
     m_box->setBoxFont(font);
     m_box->setText(u"XXXXXXXX\r\nXXXXXXXX"_qs);
-    const QImage image = m_box->viewport()->grab().toImage();
-    int backPixels = 0;
-    int forePixels = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            backPixels += pixel == back;
-            forePixels += pixel == fore;
-        }
-    }
-    QVERIFY2(backPixels > image.width() * image.height() / 2,
+    const int backPixels = PixelsIn(*m_box, back);
+    const int forePixels = PixelsIn(*m_box, fore);
+    QVERIFY2(backPixels > m_box->viewport()->width() * m_box->viewport()->height() / 2,
              qPrintable(QString::number(backPixels)));
     QVERIFY2(forePixels > 100, qPrintable(QString::number(forePixels)));
+}
+
+enum Shown { SetAtTheTop, SetScrolledHalfway, SetScrolledToTheEnd, Appended, TypedIn, PastedIn };
+
+void TextBoxTest::everyLineInViewIsDrawn_data()
+{
+    QTest::addColumn<int>("how");
+
+    QTest::newRow("set, at the top") << int(SetAtTheTop);
+    QTest::newRow("set, scrolled halfway") << int(SetScrolledHalfway);
+    QTest::newRow("set, the scroll bar dragged to the end") << int(SetScrolledToTheEnd);
+    QTest::newRow("appended") << int(Appended);
+    QTest::newRow("typed") << int(TypedIn);
+    QTest::newRow("pasted") << int(PastedIn);
+}
+
+// Lines that the box has not yet shown are laid out as if they had no width, and so must be
+// shown before they are drawn, wherever the view is and however the text came.
+void TextBoxTest::everyLineInViewIsDrawn()
+{
+    QFETCH(int, how);
+    const QColor fore(0xFF, 0xFF, 0xFF);
+    m_box->setColors(QColor(0x40, 0x40, 0x80), fore);
+    QFont font = m_box->font();
+    font.setPointSize(20);
+    m_box->setBoxFont(font);
+    const QString lines = u"XXXXXXXX\r\n"_qs.repeated(2000);
+    switch (how) {
+    case SetAtTheTop:
+        m_box->setText(lines);
+        break;
+    case SetScrolledHalfway:
+        m_box->setText(lines);
+        m_box->SendScintilla(TextBox::SCI_SETFIRSTVISIBLELINE, 1000UL);
+        break;
+    case SetScrolledToTheEnd:
+        m_box->setText(lines);
+        m_box->verticalScrollBar()->setValue(m_box->verticalScrollBar()->maximum());
+        break;
+    case Appended: {
+        m_box->setText(lines);
+        m_box->viewport()->repaint();
+        const QByteArray more = u"XXXXXXXX\r\n"_qs.repeated(2000).toUtf8();
+        m_box->appendUtf8Text({more.constData(), static_cast<std::size_t>(more.size())});
+        m_box->SendScintilla(TextBox::SCI_SETFIRSTVISIBLELINE, 3000UL);
+        break;
+    }
+    case TypedIn:
+        Type(m_box, u"xxxxxxxx\rxxxxxxxx"_qs);
+        break;
+    case PastedIn:
+        QGuiApplication::clipboard()->setText(lines);
+        QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+        break;
+    }
+    const int forePixels = PixelsIn(*m_box, fore);
+    QVERIFY2(forePixels > 100, qPrintable(QString::number(forePixels)));
+}
+
+void TextBoxTest::typedTextTakesItsWidthBeforeThePaint_data()
+{
+    QTest::addColumn<bool>("pasted");
+
+    QTest::newRow("typed") << false;
+    QTest::newRow("pasted") << true;
+}
+
+// The input method asks where the caret is as soon as a character is in, before the box paints.
+void TextBoxTest::typedTextTakesItsWidthBeforeThePaint()
+{
+    QFETCH(bool, pasted);
+    m_box->setText(u"X1.\r\n"_qs.repeated(3000));
+    m_box->viewport()->repaint();
+    const auto caretX = [&] {
+        return m_box->SendScintilla(TextBox::SCI_POINTXFROMPOSITION, 0UL,
+                                    m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS));
+    };
+    const long before = caretX();
+    if (pasted) {
+        QGuiApplication::clipboard()->setText(u"XXXX"_qs);
+        QTest::keyClick(m_box, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(m_box, u"xxxx"_qs);
+    }
+    QVERIFY2(caretX() > before, qPrintable(QStringLiteral("%1 %2").arg(before).arg(caretX())));
+    QCOMPARE(m_box->text(), u"XXXX"_qs + u"X1.\r\n"_qs.repeated(3000));
 }
 
 QTEST_MAIN(TextBoxTest)

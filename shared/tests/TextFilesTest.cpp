@@ -114,6 +114,8 @@ void TextFilesTest::load_data()
     QTest::newRow("UTF-8 with byte-order mark")
         << QByteArray("\xEF\xBB\xBFX1.\r\n\xE7\xA9\xB4\n") << u"X1.\r\n穴\n\r\n"_qs;
     QTest::newRow("byte-order mark alone") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("a second byte-order mark is text")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFX1.") << u"\uFEFFX1.\r\n"_qs;
     QTest::newRow("UTF-8 cut off at the end")
         << QByteArray("\xEF\xBB\xBFX\xE7\xA9") << u"X\uFFFD\uFFFD\r\n"_qs;
     QTest::newRow("UTF-8 without a mark is code page 932")
@@ -135,21 +137,21 @@ void TextFilesTest::loadInPieces_data()
     load_data();
 }
 
-// The file is read a megabyte at a time; wherever a piece ends, the text is the same.
+// The file is read a megabyte at a time; wherever a piece ends, the box gets the same bytes.
 void TextFilesTest::loadInPieces()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     for (const qsizetype pieceBytes : {1, 2, 3, 5}) {
-        QString pieced;
+        QByteArray pieced;
         CoordinateTextDecoder decoder([&pieced](std::string_view utf8) {
-            pieced += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+            pieced.append(utf8.data(), static_cast<qsizetype>(utf8.size()));
         });
         for (qsizetype from = 0; from < bytes.size(); from += pieceBytes)
             decoder.add(
                 QByteArrayView(bytes).sliced(from, std::min(pieceBytes, bytes.size() - from)));
         decoder.finish();
-        QCOMPARE(pieced, text);
+        QCOMPARE(pieced, text.toUtf8());
     }
 }
 
