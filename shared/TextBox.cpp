@@ -291,7 +291,7 @@ void TextBox::setBoxFont(const QFont& font)
 void TextBox::measureFont()
 {
     const auto width = [this](const char* text) {
-        return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text));
+        return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, uintptr_t{0}, text));
     };
     const float wide =
         kFallbackFactor * std::max({width("W"), width("Ｗ"), width("漢"),
@@ -328,7 +328,7 @@ bool TextBox::lineFits(std::string_view line, float bound, float room, int& meas
         std::any_of(line.begin(), line.end(), IsControl))
         return false;
     const std::string text(line);
-    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, 0UL, text.c_str())) <= room;
+    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, uintptr_t{0}, text.c_str())) <= room;
 }
 
 TextBox::Span TextBox::wholeLines(Span span) const

@@ -1,6 +1,6 @@
 #include "shared/TextBox.h"
 
-#include "shared/App.h"
+#include "shared/Appearance.h"
 #include "shared/Translations.h"
 
 #include <QAccessible>
