@@ -130,7 +130,6 @@ build_qt() {
     local src
     src=$(ls -d "$work"/src/qt6-base-*/ | head -1)
     write_qt_toolchain
-    rm -rf "$work/qt-build"
     cmake -S "$src" -B "$work/qt-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -149,7 +148,8 @@ build_qt() {
 }
 
 # QScintilla has only a qmake project. Debian's Qt 6 qmake binary is called directly with the
-# cross Qt's own qt.conf, which points it at the Windows Qt.
+# cross Qt's own qt.conf, which points it at the Windows Qt. Its qmake feature file would go into
+# the host Qt, which belongs to Debian's packages, and is left out.
 build_qsci() {
     [ -f "$prefix/.qsci-done" ] && return 0
     say "building QScintilla $qsci_version for Windows"
@@ -164,7 +164,7 @@ build_qsci() {
             QMAKE_LINK=$triple-g++-posix QMAKE_LINK_C=$triple-gcc-posix \
             QMAKE_LINK_SHLIB=$triple-g++-posix \
             CONFIG+=release CONFIG-=debug_and_release \
-            "$src/src/qscintilla.pro"
+            "$src/src/qscintilla.pro" -after "INSTALLS -= features"
         make -j"$jobs"
         make install
     )
@@ -179,7 +179,163 @@ prebuilt() {
     fetch_sources
     build_qt
     build_qsci
+    # Qt's Japanese translations are data, the same for every system: Debian's file of the same
+    # Qt version, where the Windows Qt looks for it.
+    mkdir -p "$prefix/translations"
+    cp /usr/share/qt6/translations/qtbase_ja.qm "$prefix/translations/"
 }
 
-prebuilt
-[ "${1:-}" = --prebuilt ] && exit 0
+# wine takes its code page from the locale: ja_JP.UTF-8 gives code page 932, as on a Japanese PC.
+japanese_locale() {
+    locale -a | grep -qix 'ja_JP.utf8' || as_root localedef -i ja_JP -f UTF-8 ja_JP.UTF-8
+}
+
+# A fresh wine prefix of its own, Japanese, without the Mono and Gecko installers it would offer.
+# Its replacement font stands for ＭＳ Ｐゴシック, which Japanese Windows has and wine has not.
+new_wine_prefix() {
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+    rm -rf "$WINEPREFIX"
+    LANG=ja_JP.UTF-8 wineboot -i >/dev/null 2>&1
+    local key='HKCU\Software\Wine\Fonts\Replacements'
+    for name in 'MS PGothic' 'ＭＳ Ｐゴシック'; do
+        LANG=ja_JP.UTF-8 wine reg add "$key" /v "$name" /d IPAPGothic /f >/dev/null 2>&1
+    done
+    wineserver -w
+}
+
+# One X server for every window under wine; wine passes DISPLAY to the programs.
+start_xvfb() {
+    local display=:$((90 + RANDOM % 400))
+    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=$display
+    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+    echo "Xvfb did not start on $display" >&2
+    return 1
+}
+
+stop_xvfb() {
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+}
+
+build_programs() {
+    say "building Tavrel and Quonix for Windows"
+    cmake -S "$root" -B "$out/build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
+        -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
+    cmake --build "$out/build" --parallel "$jobs"
+}
+
+run_window_tests() {
+    say "window tests under wine"
+    new_wine_prefix "$out/wine-tests"
+    LANG=ja_JP.UTF-8 ctest --test-dir "$out/build" --output-on-failure --parallel "$jobs" \
+        -LE 'linux|slow'
+}
+
+installers() {
+    say "the installers"
+    cmake --build "$out/build" --target installers
+    mv -f "$out/build"/Tavrel-*-win64.exe "$out/build"/Quonix-*-win64.exe "$out/"
+    ls -l "$out"/*-win64.exe
+}
+
+# Tavrel's design: its client area and the centres of the controls the operator uses, in twips.
+client_twips=(11880 8055)
+text6=(1987 1927) command6=(5407 1507) command3=(9667 4087) command1=(10327 7567)
+positions=$'X50.Y-30.\nX-20.Y40.\nX0.Y0.\n'
+
+# Waits until the command succeeds, at most a minute: a started program, a dialog, a saved file.
+wait_for() {
+    for _ in $(seq 120); do "$@" >/dev/null 2>&1 && return 0; sleep 0.5; done
+    echo "gave up waiting for: $*" >&2
+    return 1
+}
+
+# As an operator: the position list typed into Tavrel's window <id>, "NC文", "連結" and its
+# notice, "保存" and the file name <path> typed into the save dialog. The window's client area
+# sits at the bottom of its X window, below the menu bar, inside a frame of equal sides where
+# the system draws one.
+operate_tavrel() {
+    local window=$1 path=$2 WIDTH HEIGHT X Y SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    local frame=$(((WIDTH - client_twips[0] / 15) / 2))
+    local top=$((HEIGHT - client_twips[1] / 15 - frame))
+    click() {
+        xdotool mousemove --window "$window" $((frame + $1 / 15)) $((top + $2 / 15)) click 1
+        sleep 1
+    }
+    click "${text6[@]}"
+    xdotool type --delay 60 "$positions"
+    click "${command6[@]}"
+    click "${command3[@]}"
+    xdotool key Return
+    sleep 1
+    click "${command1[@]}"
+    sleep 2
+    xdotool type --delay 30 "$path"
+    xdotool key Return
+}
+
+# The Windows installer installed silently into a fresh Japanese wine prefix, the installed
+# Tavrel operated through its real window and dialogs, and its file compared byte for byte with
+# the file that the Linux Tavrel saves for the same input.
+installer_test() {
+    say "the installer in a fresh wine prefix, the installed Tavrel against the Linux one"
+    local installer
+    installer=$(ls "$out"/Tavrel-*-win64.exe)
+    new_wine_prefix "$out/wine-install"
+    LANG=ja_JP.UTF-8 wine "$installer" /S
+    wineserver -w
+    local program="$WINEPREFIX/drive_c/Program Files/Tavrel/tavrel.exe"
+    [ -f "$program" ] || { echo "the installer put no tavrel.exe into Program Files" >&2; return 1; }
+    LANG=ja_JP.UTF-8 wine reg query 'HKLM\Software\Classes\.nc\OpenWithProgids' |
+        grep -q Tavrel.PositionList || { echo "no Open with for .nc" >&2; return 1; }
+    ls "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tavrel/"*.lnk ||
+        { echo "no Start-menu entry" >&2; return 1; }
+
+    local saved=$out/installer-test
+    rm -rf "$saved" && mkdir -p "$saved"
+    (cd "$saved" && LANG=ja_JP.UTF-8 wine "C:\\Program Files\\Tavrel\\tavrel.exe" \
+        >"$saved/windows.log" 2>&1 &)
+    wait_for xdotool search --name '^Tavrel$'
+    sleep 2
+    operate_tavrel "$(xdotool search --name '^Tavrel$' | head -1)" \
+        "$(winepath -w "$saved/windows.txt")"
+    wait_for test -s "$saved/windows.txt"
+    wineserver -k || true
+
+    say "the same with the Linux Tavrel"
+    cmake -S "$root" -B "$out/linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+        >/dev/null
+    cmake --build "$out/linux" --parallel "$jobs" --target tavrel
+    QT_QPA_PLATFORM=xcb "$out/linux/tavrel/tavrel" >"$saved/linux.log" 2>&1 &
+    local linux_pid=$!
+    wait_for xdotool search --name '^Tavrel$'
+    sleep 2
+    operate_tavrel "$(xdotool search --name '^Tavrel$' | head -1)" "$saved/linux.txt"
+    wait_for test -s "$saved/linux.txt"
+    kill "$linux_pid"
+
+    cmp "$saved/windows.txt" "$saved/linux.txt"
+    echo "the installed Windows Tavrel saved the same $(stat -c %s "$saved/linux.txt") bytes"
+}
+
+main() {
+    prebuilt
+    [ "${1:-}" = --prebuilt ] && return 0
+    japanese_locale
+    mkdir -p "$out"
+    build_programs
+    trap stop_xvfb EXIT
+    start_xvfb
+    run_window_tests
+    installers
+    installer_test
+}
+
+# On one line, so that bash has read all of it before it runs: the file may change meanwhile.
+main "$@"; exit
