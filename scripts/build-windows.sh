@@ -48,7 +48,7 @@ install_tools() {
     apt_install g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
         wine wine64 nsis xvfb xauth xdotool imagemagick x11-apps locales cmake ninja-build \
         dpkg-dev perl python3 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
-        libqscintilla2-qt6-dev fonts-noto-cjk
+        libqscintilla2-qt6-dev googletest fonts-ipafont-gothic fonts-noto-cjk
 }
 
 # The machine's own Debian entries, turned into source entries of the same archives, in a
@@ -109,6 +109,8 @@ fetch_sources() {
     trap - EXIT
 }
 
+# The compilers and search paths of the libraries built here, before the project's own toolchain
+# file enters: it is not theirs.
 write_qt_toolchain() {
     cat >"$work/mingw.cmake" <<EOF
 set(CMAKE_SYSTEM_NAME Windows)
@@ -129,7 +131,6 @@ build_qt() {
     say "building Qt $qt_version for Windows (about 4 minutes on 15 cores, 25 on 2)"
     local src
     src=$(ls -d "$work"/src/qt6-base-*/ | head -1)
-    write_qt_toolchain
     cmake -S "$src" -B "$work/qt-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
@@ -171,14 +172,28 @@ build_qsci() {
     touch "$prefix/.qsci-done"
 }
 
+# GoogleTest for the generators' tests, from the sources Debian's googletest package installs.
+build_gtest() {
+    [ -f "$prefix/.gtest-done" ] && return 0
+    say "building GoogleTest for Windows"
+    cmake -S /usr/src/googletest -B "$work/gtest-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$work/mingw.cmake" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF >/dev/null
+    cmake --build "$work/gtest-build" --parallel "$jobs"
+    cmake --install "$work/gtest-build" >/dev/null
+    touch "$prefix/.gtest-done"
+}
+
 prebuilt() {
     install_tools
     as_root mkdir -p "$cache_root"
     as_root chown "$(id -u):$(id -g)" "$cache_root"
     mkdir -p "$work"
+    write_qt_toolchain
     fetch_sources
     build_qt
     build_qsci
+    build_gtest
     # Qt's Japanese translations are data, the same for every system: Debian's file of the same
     # Qt version, where the Windows Qt looks for it.
     mkdir -p "$prefix/translations"
