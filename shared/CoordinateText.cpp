@@ -1,6 +1,8 @@
 #include "shared/CoordinateText.h"
 
+#include "shared/CoordinateTextLines.h"
 #include "shared/Cp932.h"
+#include "shared/Cp932Core.h"
 
 #include <QStringDecoder>
 
@@ -13,16 +15,6 @@ namespace {
 
 constexpr QByteArrayView kUtf8Bom = "\xEF\xBB\xBF";
 
-bool IsLeadByte(quint8 b)
-{
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-bool IsTrailByte(quint8 b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
-}
-
 // Where the last character of code page 932 bytes starts that a later byte could still make a
 // pair of: the size when every character is whole. A byte below 40 is never the second of a pair,
 // so the characters are counted from the last such byte on, as the decoder reads them.
@@ -33,12 +25,12 @@ qsizetype Cp932WholeEnd(QByteArrayView bytes)
         --i;
     while (i < bytes.size()) {
         const auto b = static_cast<quint8>(bytes[i]);
-        if (!IsLeadByte(b))
+        if (!cp932::IsLeadByte(b))
             ++i;
         else if (i + 1 == bytes.size())
             return i;
         else
-            i += IsTrailByte(static_cast<quint8>(bytes[i + 1])) ? 2 : 1;
+            i += cp932::IsTrailByte(static_cast<quint8>(bytes[i + 1])) ? 2 : 1;
     }
     return i;
 }
@@ -122,29 +114,28 @@ void CoordinateTextDecoder::decode(QByteArrayView bytes)
     // A line ends at CR or CR LF; every line gets CR LF. CR and LF are never trail bytes in the
     // code page, so the line ends can be found in the decoded text; a CR at the end of the piece
     // waited for the next one, unless this is the last.
-    const qsizetype size = m_decoded.size();
-    const QChar* in = m_decoded.constData();
+    const std::u16string_view in(QStringView(m_decoded).utf16(), std::size_t(m_decoded.size()));
     qsizetype loneCrs = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = in[i].unicode();
-        if (c == u'\r' || c == u'\n') {
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        if (const std::size_t lineEnd = LineEndAt(in, i)) {
             m_longestLine = std::max(m_longestLine, m_lineLength);
             m_lineLength = 0;
-            if (c == u'\r' && (i + 1 == size || in[i + 1] != u'\n'))
+            if (in[i] == u'\r' && lineEnd == 1)
                 ++loneCrs;
-        } else if (!in[i].isLowSurrogate()) {
+            i += lineEnd - 1;
+        } else if (!QChar::isLowSurrogate(in[i])) {
             ++m_lineLength;
         }
     }
     m_longestLine = std::max(m_longestLine, m_lineLength);
-    const QChar last = in[size - 1];
-    m_lineOpen = !(last == u'\r' || (last == u'\n' && size > 1 && in[size - 2] == u'\r'));
+    // In the file an LF on its own is part of the line, which goes on.
+    m_lineOpen = !(in.back() == u'\r' || in.ends_with(u"\r\n"));
     if (loneCrs > 0) {
-        QString text(size + loneCrs, Qt::Uninitialized);
+        QString text(qsizetype(in.size()) + loneCrs, Qt::Uninitialized);
         QChar* out = text.data();
-        for (qsizetype i = 0; i < size; ++i) {
+        for (std::size_t i = 0; i < in.size(); ++i) {
             *out++ = in[i];
-            if (in[i] == u'\r' && (i + 1 == size || in[i + 1] != u'\n'))
+            if (in[i] == u'\r' && LineEndAt(in, i) == 1)
                 *out++ = u'\n';
         }
         m_decoded = std::move(text);
