@@ -318,9 +318,13 @@ installer_test() {
         >"$saved/windows.log" 2>&1 &)
     wait_for xdotool search --name '^Tavrel$'
     sleep 2
-    operate_tavrel "$(xdotool search --name '^Tavrel$' | head -1)" \
-        "$(winepath -w "$saved/windows.txt")"
+    local window
+    window=$(xdotool search --name '^Tavrel$' | head -1)
+    operate_tavrel "$window" "$(winepath -w "$saved/windows.txt")"
     wait_for test -s "$saved/windows.txt"
+    # The README's picture of Tavrel as a Windows program: docs/tavrel-windows.png.
+    sleep 1
+    import -window "$window" "$out/tavrel-windows.png"
     wineserver -k || true
 
     say "the same with the Linux Tavrel"
