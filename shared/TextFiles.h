@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <expected>
-#include <sys/types.h>
 
 // Position list files and program files in code page 932 (windows-31j) with CR LF line ends.
 namespace shared {
@@ -31,19 +30,13 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
                                                        const CoordinateTextDecoder::Sink& addUtf8);
 
 // Writes the box text in code page 932 followed by one CR LF. Nothing is written when a
-// character has no code in the code page. Only a regular file is written, through symbolic
-// links, and it keeps its owner, group, permissions and hard links: a file of one link whose
-// owner and group can be kept is replaced whole after its new text reached the disk, any other
-// is written in place when its new text fits on the disk. An existing file stays whole on any
-// failure, except one midway through writing in place, which the message tells.
+// character has no code in the code page. Only a regular file is written, through links. An
+// existing file keeps its owner, group, permissions, hard links, ACL and other extended
+// attributes (on Windows its security descriptor and attributes): a file of one link all of whose
+// attributes can be kept is replaced whole after its new text reached the disk, any other is
+// written in place when its new text fits on the disk. A new file gets the permissions that the
+// folder gives any new file (the umask, or the folder's default ACL). An existing file stays
+// whole on any failure, except one midway through writing in place, which the message tells.
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText);
-
-// The system calls that fail on a faulty disk or network share, which no test can bring about
-// on demand; tests replace them, everything else leaves them alone.
-struct FileSystemCalls {
-    ssize_t (*read)(int fd, void* buffer, size_t size);
-    int (*fdatasync)(int fd);
-};
-FileSystemCalls& FileSystemCallsForTests();
 
 } // namespace shared

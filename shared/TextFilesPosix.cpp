@@ -1,44 +1,38 @@
-#include "shared/TextFiles.h"
+#include "shared/TextFilesPosix.h"
+#include "shared/TextFilesCore.h"
 
-#include "shared/Cp932.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QRandomGenerator>
-
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace shared {
 
+FileSystemCalls& FileSystemCallsInUse()
+{
+    static FileSystemCalls calls;
+    return calls;
+}
+
+namespace files {
+
 namespace {
 
-constexpr qsizetype kReadPieceBytes = 1 << 20;
-constexpr qsizetype kEncodePieceChars = 1 << 20;
+namespace fs = std::filesystem;
 
-QString NativePath(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
+constexpr std::size_t kReadPieceBytes = 1 << 20;
 
-QString SystemText(int error)
+Failure WithSystemText(Problem problem, int error)
 {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-// The Japanese sentence says what went wrong for the common cases; the system's text, often in
-// English, follows it.
-QString WithSystemText(const QString& reason, int error)
-{
-    return QStringLiteral("%1(%2)").arg(reason, SystemText(error));
+    return {problem, std::strerror(error)};
 }
 
 // Closes a descriptor on every way out of the scope.
@@ -67,47 +61,34 @@ private:
     int m_fd;
 };
 
-// What is there instead of a regular file; empty for a regular file.
-QString NotAFile(mode_t mode)
+// What is there instead of a regular file.
+std::optional<Failure> NotAFile(mode_t mode)
 {
     if (S_ISREG(mode))
-        return {};
+        return std::nullopt;
     if (S_ISDIR(mode))
-        return QStringLiteral("ファイルではなくフォルダーです。");
+        return Failure{Problem::IsFolder};
     if (S_ISFIFO(mode))
-        return QStringLiteral("ファイルではなく名前付きパイプ (FIFO) です。");
+        return Failure{Problem::IsPipe};
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return QStringLiteral("ファイルではなくデバイスです。");
+        return Failure{Problem::IsDevice};
     if (S_ISSOCK(mode))
-        return QStringLiteral("ファイルではなくソケットです。");
-    return QStringLiteral("通常のファイルではありません。");
+        return Failure{Problem::IsSocket};
+    return Failure{Problem::NotRegular};
 }
 
-QString OpenForReadingReason(int error)
+Failure OpenForReadingFailure(int error)
 {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return WithSystemText(QStringLiteral("ファイルが見つかりません。"), error);
+        return WithSystemText(Problem::NotFound, error);
     case EACCES:
     case EPERM:
-        return WithSystemText(QStringLiteral("ファイルを読む権限がありません。"), error);
+        return WithSystemText(Problem::NoRightToRead, error);
     default:
-        return WithSystemText(QStringLiteral("ファイルを開けませんでした。"), error);
+        return WithSystemText(Problem::CannotOpen, error);
     }
-}
-
-QString TooLargeReason(qint64 size)
-{
-    return QStringLiteral(
-               "ファイルが大きすぎます。大きさは %1 バイトで、読み込めるのは %2 バイトまでです。")
-        .arg(QString::number(size), QString::number(kMaxCoordinateFileBytes));
-}
-
-FileError ReadError(const QString& path, const QString& reason)
-{
-    return {QStringLiteral("ファイル「%1」を読み込めませんでした。\n理由: %2")
-                .arg(NativePath(path), reason)};
 }
 
 // read(), again when a signal interrupted it.
@@ -115,73 +96,51 @@ ssize_t ReadSome(int fd, char* buffer, size_t size)
 {
     ssize_t got;
     do
-        got = FileSystemCallsForTests().read(fd, buffer, size);
+        got = FileSystemCallsInUse().read(fd, buffer, size);
     while (got < 0 && errno == EINTR);
     return got;
 }
 
 } // namespace
 
-FileSystemCalls& FileSystemCallsForTests()
-{
-    static FileSystemCalls calls{::read, ::fdatasync};
-    return calls;
-}
-
-std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
-{
-    QString text;
-    const auto read = ReadCoordinateFile(path, [&text](std::string_view utf8) {
-        text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-    });
-    if (!read)
-        return std::unexpected(read.error());
-    return text;
-}
-
-std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
-                                                       const CoordinateTextDecoder::Sink& addUtf8)
+std::optional<Failure> ReadWholeFile(const fs::path& path, std::int64_t maxBytes,
+                                     const Sink& addBytes)
 {
     // Without blocking, so that a named pipe without a writer cannot hold the window; what was
     // opened is looked at, not the name, which may have changed in between.
-    const Descriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0)
-        return std::unexpected(ReadError(path, OpenForReadingReason(errno)));
+        return OpenForReadingFailure(errno);
     struct stat status {};
     if (::fstat(file.get(), &status) != 0)
-        return std::unexpected(
-            ReadError(path, WithSystemText(QStringLiteral("ファイルを開けませんでした。"), errno)));
-    if (const QString notAFile = NotAFile(status.st_mode); !notAFile.isEmpty())
-        return std::unexpected(ReadError(path, notAFile));
-    if (status.st_size > kMaxCoordinateFileBytes)
-        return std::unexpected(ReadError(path, TooLargeReason(status.st_size)));
+        return WithSystemText(Problem::CannotOpen, errno);
+    if (std::optional<Failure> notAFile = NotAFile(status.st_mode))
+        return notAFile;
+    if (status.st_size > maxBytes)
+        return Failure{Problem::TooLarge, {}, {}, status.st_size, maxBytes};
+    // A regular file it is: a slow disk or share may now make the reads wait.
+    if (const int flags = ::fcntl(file.get(), F_GETFL);
+        flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return WithSystemText(Problem::CannotOpen, errno);
 
-    CoordinateTextDecoder decoder(addUtf8);
-    std::vector<char> buffer(kReadPieceBytes);
-    qint64 total = 0;
+    std::string buffer(kReadPieceBytes, '\0');
+    std::int64_t total = 0;
     for (;;) {
         const ssize_t got = ReadSome(file.get(), buffer.data(), buffer.size());
         if (got < 0)
-            return std::unexpected(ReadError(
-                path,
-                WithSystemText(QStringLiteral("読み込みの途中でエラーが起きました。"), errno)));
+            return WithSystemText(Problem::ReadBroken, errno);
         if (got == 0)
             break;
         total += got;
         // Grown while it was read.
-        if (total > kMaxCoordinateFileBytes)
-            return std::unexpected(ReadError(path, TooLargeReason(total)));
-        decoder.add(QByteArrayView(buffer.data(), got));
+        if (total > maxBytes)
+            return Failure{Problem::TooLarge, {}, {}, total, maxBytes};
+        addBytes(std::string_view(buffer.data(), std::size_t(got)));
     }
     // The end came before the size that the file had when it was opened.
     if (total < status.st_size)
-        return std::unexpected(ReadError(
-            path, QStringLiteral("読み込みの途中でファイルが終わりました。%1 バイトのうち %2 "
-                                 "バイトしか読めませんでした。")
-                      .arg(QString::number(status.st_size), QString::number(total))));
-    decoder.finish();
-    return decoder.longestLine();
+        return Failure{Problem::EndedEarly, {}, {}, status.st_size, total};
+    return std::nullopt;
 }
 
 namespace {
@@ -189,82 +148,75 @@ namespace {
 // The file that a save writes: the end of a chain of symbolic links, which may not exist yet.
 // Resolved as the system resolves it, so that a relative link's ".." starts from the folder that
 // the link really lies in, also when the path reached it through a linked folder.
-QString SaveTarget(const QString& path)
+fs::path SaveTarget(const fs::path& path)
 {
-    if (const QString canonical = QFileInfo(path).canonicalFilePath(); !canonical.isEmpty())
+    std::error_code error;
+    if (fs::path canonical = fs::canonical(path, error); !error)
         return canonical;
     // A link to a file not yet there: followed one link at a time.
-    QString target = QFileInfo(path).absoluteFilePath();
+    fs::path target = fs::absolute(path, error);
+    if (error)
+        return path;
     for (int link = 0; link < 40; ++link) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
+        if (!fs::is_symlink(fs::symlink_status(target, error)))
             break;
-        std::array<char, PATH_MAX> buffer{};
-        const ssize_t size =
-            ::readlink(QFile::encodeName(target).constData(), buffer.data(), buffer.size());
-        if (size <= 0 || size == static_cast<ssize_t>(buffer.size()))
+        const fs::path next = fs::read_symlink(target, error);
+        if (error || next.empty())
             break;
-        const QString next = QFile::decodeName(QByteArray(buffer.data(), size));
-        const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-        target = QDir::isAbsolutePath(next)
-                     ? next
-                     : QDir(folder.isEmpty() ? info.absolutePath() : folder).filePath(next);
+        fs::path folder = fs::canonical(target.parent_path(), error);
+        if (error)
+            folder = target.parent_path();
+        target = next.is_absolute() ? next : folder / next;
     }
     return target;
 }
 
 // The folder that refused is that of the file written, for a link the folder of its target.
-QString InFolder(const QString& reason, const QString& target, int error)
+Failure InFolder(Problem problem, const fs::path& target, int error)
 {
-    return QStringLiteral("%1(フォルダー「%2」: %3)")
-        .arg(reason, NativePath(QFileInfo(target).absolutePath()), SystemText(error));
+    return {problem, std::strerror(error), target.parent_path().string()};
 }
 
-QString WriteReason(int error, const QString& target)
+Failure WriteFailure(int error, const fs::path& target)
 {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
     case ENOMEM:
     case EFBIG:
-        return WithSystemText(
-            QStringLiteral("ディスクの空き容量が足りないか、システムの資源が足りません。"), error);
+        return WithSystemText(Problem::DiskFull, error);
     case ENOENT:
-        return InFolder(QStringLiteral("保存先のフォルダーがありません。"), target, error);
+        return InFolder(Problem::NoFolder, target, error);
     case EACCES:
     case EPERM:
-        return InFolder(QStringLiteral("保存先のフォルダーに書き込む権限がありません。"), target,
-                        error);
+        return InFolder(Problem::NoRightToFolder, target, error);
     case EROFS:
-        return WithSystemText(QStringLiteral("保存先は読み取り専用です。"), error);
+        return WithSystemText(Problem::ReadOnlyMedium, error);
     case EIO:
-        return WithSystemText(QStringLiteral("ディスクへの書き込みに失敗しました。"), error);
+        return WithSystemText(Problem::DiskBroken, error);
     default:
-        return WithSystemText(QStringLiteral("ファイルに書き込めませんでした。"), error);
+        return WithSystemText(Problem::WriteFailed, error);
     }
 }
 
-FileError WriteError(const QString& path, const QString& reason, bool existed)
+Failure Kept(Failure failure, bool existed)
 {
-    QString message = QStringLiteral("ファイル「%1」に保存できませんでした。\n理由: %2")
-                          .arg(NativePath(path), reason);
-    if (existed)
-        message += QStringLiteral("\n元のファイルは変更されていません。");
-    return {message};
+    failure.oldFileKept = existed;
+    return failure;
 }
 
 // errno after a failure, 0 when every byte was written.
-int WriteAll(int fd, const std::vector<QByteArray>& pieces, bool* wroteSome = nullptr)
+int WriteAll(int fd, const std::vector<std::string>& pieces, bool* wroteSome = nullptr)
 {
-    for (const QByteArray& piece : pieces) {
-        for (qsizetype written = 0; written < piece.size();) {
-            const ssize_t step = ::write(fd, piece.constData() + written,
-                                         static_cast<size_t>(piece.size() - written));
+    for (const std::string& piece : pieces) {
+        for (std::size_t written = 0; written < piece.size();) {
+            const ssize_t step =
+                FileSystemCallsInUse().write(fd, piece.data() + written, piece.size() - written);
             if (step < 0 && errno == EINTR)
                 continue;
             if (step <= 0)
                 return step < 0 ? errno : ENOSPC;
-            written += step;
+            written += std::size_t(step);
             if (wroteSome)
                 *wroteSome = true;
         }
@@ -277,17 +229,17 @@ int Flush(int fd)
 {
     int result;
     do
-        result = FileSystemCallsForTests().fdatasync(fd);
+        result = FileSystemCallsInUse().fdatasync(fd);
     while (result != 0 && errno == EINTR);
     return result == 0 ? 0 : errno;
 }
 
 // The folder's entry of a file just renamed or created, on the disk as well. Best effort: the
 // file's text is there already, and not every file system can flush a folder.
-void FlushFolder(const QString& target)
+void FlushFolder(const fs::path& target)
 {
-    const Descriptor folder(::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor folder(
+        ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0)
         Flush(folder.get());
 }
@@ -301,38 +253,108 @@ int FlushAndClose(Descriptor& file)
     return file.close() == 0 ? 0 : errno;
 }
 
-mode_t NewFileMode()
+// The names of a file's extended attributes, the POSIX ACL among them; none where the file
+// system has none.
+template <class List> std::optional<std::vector<std::string>> AttributeNames(const List& list)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = list(nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
+        std::string names(std::size_t(size), '\0');
+        const ssize_t got = list(names.data(), names.size());
+        if (got < 0 && errno == ERANGE)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        std::vector<std::string> result;
+        for (std::size_t at = 0; at < std::size_t(got);) {
+            const std::size_t end = names.find('\0', at);
+            result.push_back(names.substr(at, end - at));
+            at = end + 1;
+        }
+        return result;
+    }
+    return std::nullopt;
 }
 
-enum class Replaced { Done, Failed, NotPossible };
+// Gives the temporary file every extended attribute of the old one and no other (a folder's
+// default ACL gave it one the old file may not have); false where one cannot be copied.
+bool CopyAttributes(const fs::path& from, int to)
+{
+    const auto fromNames = AttributeNames(
+        [&](char* names, size_t size) { return ::listxattr(from.c_str(), names, size); });
+    const auto toNames =
+        AttributeNames([&](char* names, size_t size) { return ::flistxattr(to, names, size); });
+    if (!fromNames || !toNames)
+        return false;
+    for (const std::string& name : *toNames) {
+        if (std::find(fromNames->begin(), fromNames->end(), name) == fromNames->end() &&
+            ::fremovexattr(to, name.c_str()) != 0)
+            return false;
+    }
+    for (const std::string& name : *fromNames) {
+        std::string value;
+        ssize_t size = 0;
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            size = ::getxattr(from.c_str(), name.c_str(), nullptr, 0);
+            if (size < 0)
+                return false;
+            value.resize(std::size_t(size));
+            size = ::getxattr(from.c_str(), name.c_str(), value.data(), value.size());
+            if (size >= 0 || errno != ERANGE)
+                break;
+        }
+        if (size < 0 || ::fsetxattr(to, name.c_str(), value.data(), std::size_t(size), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// Puts the temporary file in the target's place: over the old file, or under a name that nothing
+// may have taken in the meantime. errno, 0 when it worked.
+int Rename(const fs::path& temporary, const fs::path& target, bool replace)
+{
+    if (replace)
+        return ::rename(temporary.c_str(), target.c_str()) == 0 ? 0 : errno;
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    // A file system without it: a second name refuses an existing one as well.
+    if (::link(temporary.c_str(), target.c_str()) != 0)
+        return errno;
+    ::unlink(temporary.c_str());
+    return 0;
+}
+
+enum class Replaced { Done, Failed, NotPossible, TargetAppeared };
 
 struct Outcome {
     Replaced replaced;
     int error = 0;
 };
 
-// Writes a temporary file beside the target with the target's owner, group and permissions and
-// renames it over the target once it is on the disk. NotPossible when the folder takes no new
-// file, the temporary name would be too long or the owner and group cannot be kept.
-Outcome ReplaceWhole(const QString& target, const struct stat* existing,
-                     const std::vector<QByteArray>& pieces)
+// Writes a temporary file beside the target with the target's owner, group, permissions and
+// extended attributes and renames it over the target once it is on the disk; a new file is made
+// as a plain open() makes one, with the umask or the folder's default ACL. NotPossible when the
+// folder takes no new file, the temporary name would be too long or what the old file has cannot
+// be kept.
+Outcome ReplaceWhole(const fs::path& target, const struct stat* existing,
+                     const std::vector<std::string>& pieces)
 {
-    const QByteArray targetName = QFile::encodeName(target);
-    const QByteArray base = QFile::encodeName(QFileInfo(target).fileName());
-    QByteArray temporary;
+    const std::string base = target.filename().native();
+    std::random_device random;
+    fs::path temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-        const QByteArray suffix =
-            '.' + QByteArray::number(QRandomGenerator::global()->generate() % 0x1000000, 16)
-                      .rightJustified(6, '0');
-        if (base.size() + suffix.size() > NAME_MAX)
+        std::array<char, 8> suffix{};
+        std::snprintf(suffix.data(), suffix.size(), ".%06x", random() % 0x1000000);
+        if (base.size() + std::strlen(suffix.data()) > NAME_MAX)
             return {Replaced::NotPossible};
-        temporary = targetName + suffix;
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        temporary = target.native() + suffix.data();
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    existing ? 0600 : 0666);
         if (fd < 0 && errno != EEXIST) {
             const int error = errno;
             if (error == EACCES || error == EPERM || error == ENAMETOOLONG)
@@ -345,69 +367,67 @@ Outcome ReplaceWhole(const QString& target, const struct stat* existing,
     Descriptor file(fd);
     const auto fail = [&](Replaced replaced, int error) {
         file.close();
-        ::unlink(temporary.constData());
+        ::unlink(temporary.c_str());
         return Outcome{replaced, error};
     };
-    // The new file's group is the folder's where the folder says so (set-group-ID), not always
-    // the saver's: what the new file got is compared with the old one.
-    struct stat created {};
-    if (::fstat(fd, &created) != 0)
-        return fail(Replaced::Failed, errno);
-    if (existing && (existing->st_uid != created.st_uid || existing->st_gid != created.st_gid) &&
-        ::fchown(fd, existing->st_uid, existing->st_gid) != 0)
-        return fail(Replaced::NotPossible, errno);
-    // After the owner, since a change of owner drops the set-user-ID bit.
-    if (::fchmod(fd, existing ? existing->st_mode & 07777 : NewFileMode()) != 0)
-        return fail(Replaced::Failed, errno);
+    if (existing) {
+        // The new file's group is the folder's where the folder says so (set-group-ID), not
+        // always the saver's: what the new file got is compared with the old one.
+        struct stat created {};
+        if (::fstat(fd, &created) != 0)
+            return fail(Replaced::Failed, errno);
+        if ((existing->st_uid != created.st_uid || existing->st_gid != created.st_gid) &&
+            ::fchown(fd, existing->st_uid, existing->st_gid) != 0)
+            return fail(Replaced::NotPossible, errno);
+        // After the owner, since a change of owner drops the set-user-ID bit; the ACL, which
+        // also sets the permissions, after both.
+        if (::fchmod(fd, existing->st_mode & 07777) != 0)
+            return fail(Replaced::Failed, errno);
+        if (!CopyAttributes(target, fd))
+            return fail(Replaced::NotPossible, 0);
+    }
     if (const int error = WriteAll(fd, pieces))
         return fail(Replaced::Failed, error);
     if (const int error = FlushAndClose(file))
         return fail(Replaced::Failed, error);
-    if (::rename(temporary.constData(), targetName.constData()) != 0)
-        return fail(Replaced::Failed, errno);
+    if (const int error = Rename(temporary, target, existing != nullptr)) {
+        ::unlink(temporary.c_str());
+        return {!existing && error == EEXIST ? Replaced::TargetAppeared : Replaced::Failed, error};
+    }
     FlushFolder(target);
     return {Replaced::Done};
 }
 
-qint64 TotalSize(const std::vector<QByteArray>& pieces)
+std::int64_t TotalSize(const std::vector<std::string>& pieces)
 {
-    qint64 total = 0;
-    for (const QByteArray& piece : pieces)
-        total += piece.size();
+    std::int64_t total = 0;
+    for (const std::string& piece : pieces)
+        total += std::int64_t(piece.size());
     return total;
 }
 
 // Writes the file itself, so that it keeps its identity; the old text is gone once the first
 // byte is written.
-std::expected<void, FileError> WriteInPlace(const QString& path, const QString& target,
-                                            const std::vector<QByteArray>& pieces)
+std::optional<Failure> WriteInPlace(const fs::path& target, const std::vector<std::string>& pieces)
 {
-    Descriptor file(::open(QFile::encodeName(target).constData(),
-                           O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Descriptor file(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (file.get() < 0) {
         const int error = errno;
         if (error == EACCES || error == EPERM)
-            return std::unexpected(WriteError(
-                path, WithSystemText(QStringLiteral("ファイルに書き込む権限がありません。"), error),
-                true));
-        return std::unexpected(WriteError(path, WriteReason(error, target), true));
+            return Kept(WithSystemText(Problem::NoRightToFile, error), true);
+        return Kept(WriteFailure(error, target), true);
     }
     struct stat status {};
     struct statvfs disk {};
     if (::fstat(file.get(), &status) != 0 || ::fstatvfs(file.get(), &disk) != 0)
-        return std::unexpected(WriteError(path, WriteReason(errno, target), true));
-    if (const QString notAFile = NotAFile(status.st_mode); !notAFile.isEmpty())
-        return std::unexpected(WriteError(path, notAFile, true));
-    const qint64 total = TotalSize(pieces);
-    const qint64 room =
-        qint64(disk.f_bavail) * qint64(disk.f_frsize) + qint64(status.st_blocks) * 512;
+        return Kept(WriteFailure(errno, target), true);
+    if (std::optional<Failure> notAFile = NotAFile(status.st_mode))
+        return Kept(*notAFile, true);
+    const std::int64_t total = TotalSize(pieces);
+    const std::int64_t room = std::int64_t(disk.f_bavail) * std::int64_t(disk.f_frsize) +
+                              std::int64_t(status.st_blocks) * 512;
     if (total > room)
-        return std::unexpected(WriteError(
-            path,
-            QStringLiteral("ディスクの空き容量が足りません。書き込むのは %1 バイトで、空きは %2 "
-                           "バイトです。")
-                .arg(QString::number(total), QString::number(room)),
-            true));
+        return Failure{Problem::NoRoom, {}, {}, total, room, true};
 
     bool wroteSome = false;
     int error = WriteAll(file.get(), pieces, &wroteSome);
@@ -416,99 +436,85 @@ std::expected<void, FileError> WriteInPlace(const QString& path, const QString& 
     if (!error)
         error = FlushAndClose(file);
     if (!error)
-        return {};
-    if (!wroteSome)
-        return std::unexpected(WriteError(path, WriteReason(error, target), true));
-    return std::unexpected(
-        FileError{QStringLiteral(
-                      "ファイル「%1」への書き込みが途中で失敗しました。\n理由: %2\n"
-                      "ファイルは不完全なおそれがあります。ボックスの内容はそのまま残っているので、"
-                      "別の場所に保存し直せます。")
-                      .arg(NativePath(path), WriteReason(error, target))});
+        return std::nullopt;
+    Failure failure = Kept(WriteFailure(error, target), !wroteSome);
+    failure.midway = wroteSome;
+    return failure;
 }
 
 // A new file under a name too long for a temporary one beside it; removed again on failure.
-std::expected<void, FileError> WriteNewFile(const QString& path, const QString& target,
-                                            const std::vector<QByteArray>& pieces)
+std::optional<Failure> WriteNewFile(const fs::path& target, const std::vector<std::string>& pieces)
 {
-    const QByteArray name = QFile::encodeName(target);
-    Descriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    Descriptor file(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (file.get() < 0)
-        return std::unexpected(WriteError(path, WriteReason(errno, target), false));
+        return WriteFailure(errno, target);
     int error = WriteAll(file.get(), pieces);
     if (!error)
         error = FlushAndClose(file);
     if (!error) {
         FlushFolder(target);
-        return {};
+        return std::nullopt;
     }
     file.close();
-    ::unlink(name.constData());
-    return std::unexpected(WriteError(path, WriteReason(error, target), false));
+    ::unlink(target.c_str());
+    return WriteFailure(error, target);
 }
 
 } // namespace
 
-std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText)
+std::optional<Failure> WriteWholeFile(const fs::path& path, const std::vector<std::string>& pieces)
 {
-    // Encoded in pieces of about a megabyte, all of them before anything is written: the check of
-    // the encoding decodes each piece again, which for the whole text at once would hold a second
-    // copy of a text of tens of megabytes.
-    Cp932Pieces encoded = EncodeCp932InPieces(boxText, kEncodePieceChars);
-    if (encoded.unencodable) {
-        const char32_t code = encoded.unencodable->codePoint;
-        // One arg() for all, so that a % in the file name stays as it is.
-        return std::unexpected(FileError{
-            QStringLiteral("ファイル「%1」に保存できませんでした。\n"
-                           "%2行目の文字「%3」(U+%4) はシフトJIS (コードページ932) で書けません。\n"
-                           "ファイルには何も書き込んでいません。")
-                .arg(NativePath(path), QString::number(encoded.unencodable->line),
-                     QString::fromUcs4(&code, 1),
-                     QString::number(static_cast<uint>(code), 16)
-                         .toUpper()
-                         .rightJustified(4, u'0'))});
-    }
-    std::vector<QByteArray>& pieces = encoded.pieces;
-    pieces.emplace_back("\r\n");
-
-    const QString target = SaveTarget(path);
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat status {};
-    const bool existed = ::stat(targetName.constData(), &status) == 0;
-    if (!existed && errno != ENOENT)
-        return std::unexpected(WriteError(path, WriteReason(errno, target), false));
-    if (existed) {
-        if (S_ISDIR(status.st_mode))
-            return std::unexpected(
-                WriteError(path, QStringLiteral("同じ名前のフォルダーがあります。"), false));
-        if (const QString notAFile = NotAFile(status.st_mode); !notAFile.isEmpty())
-            return std::unexpected(WriteError(path, notAFile, false));
-        // Root may write anything, but a file that nobody may write is protected against
-        // mistakes, root's too.
-        const QString noRight = QStringLiteral("ファイルに書き込む権限がありません。");
-        if ((status.st_mode & 0222) == 0)
-            return std::unexpected(WriteError(path, noRight, true));
-        if (::access(targetName.constData(), W_OK) != 0) {
-            const int error = errno;
-            // A write-protected medium is no matter of the file's rights.
-            return std::unexpected(WriteError(
-                path, error == EACCES || error == EPERM ? noRight : WriteReason(error, target),
-                true));
+    const fs::path target = SaveTarget(path);
+    // A second round when a file took the new name while the first was written.
+    for (int round = 0;; ++round) {
+        struct stat status {};
+        const bool existed = ::stat(target.c_str(), &status) == 0;
+        if (!existed && errno != ENOENT)
+            return WriteFailure(errno, target);
+        if (existed) {
+            if (S_ISDIR(status.st_mode))
+                return Failure{Problem::SameNameFolder};
+            if (std::optional<Failure> notAFile = NotAFile(status.st_mode))
+                return notAFile;
+            // Root may write anything, but a file that nobody may write is protected against
+            // mistakes, root's too.
+            if ((status.st_mode & 0222) == 0)
+                return Failure{Problem::NoRightToFile, {}, {}, 0, 0, true};
+            if (::access(target.c_str(), W_OK) != 0) {
+                const int error = errno;
+                // A write-protected medium is no matter of the file's rights.
+                return Kept(error == EACCES || error == EPERM ? Failure{Problem::NoRightToFile}
+                                                              : WriteFailure(error, target),
+                            true);
+            }
         }
-    }
 
-    if (!existed || status.st_nlink == 1) {
+        if (existed && status.st_nlink != 1)
+            return WriteInPlace(target, pieces);
         const Outcome outcome = ReplaceWhole(target, existed ? &status : nullptr, pieces);
-        if (outcome.replaced == Replaced::Done)
-            return {};
-        if (outcome.replaced == Replaced::Failed)
-            return std::unexpected(WriteError(path, WriteReason(outcome.error, target), existed));
-        if (!existed && outcome.error != 0 && outcome.error != ENAMETOOLONG)
-            return std::unexpected(WriteError(path, WriteReason(outcome.error, target), false));
-        if (!existed)
-            return WriteNewFile(path, target, pieces);
+        switch (outcome.replaced) {
+        case Replaced::Done:
+            return std::nullopt;
+        case Replaced::TargetAppeared:
+            if (round == 0)
+                continue;
+            return Failure{Problem::WriteFailed, std::strerror(outcome.error)};
+        case Replaced::Failed:
+            // A share that refuses to rename over an open file refuses a write in place too.
+            if (outcome.error == EBUSY)
+                return Kept(InFolder(Problem::NoRightToFolder, target, outcome.error), existed);
+            return Kept(WriteFailure(outcome.error, target), existed);
+        case Replaced::NotPossible:
+            break;
+        }
+        if (existed)
+            return WriteInPlace(target, pieces);
+        if (outcome.error != 0 && outcome.error != ENAMETOOLONG)
+            return WriteFailure(outcome.error, target);
+        return WriteNewFile(target, pieces);
     }
-    return WriteInPlace(path, target, pieces);
 }
+
+} // namespace files
 
 } // namespace shared

@@ -1,9 +1,9 @@
 // Time and peak memory of generating both programs over a large position list.
 // Usage: nc_generate_bench [positions]   (default 1,000,000)
 
-#include "nc/Programs.h"
+#include "PeakMemory.h"
 
-#include <sys/resource.h>
+#include "nc/Programs.h"
 
 #include <chrono>
 #include <cstdio>
@@ -11,13 +11,6 @@
 #include <string>
 
 namespace {
-
-double PeakRssMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in kilobytes on Linux
-}
 
 std::string PositionList(long count)
 {

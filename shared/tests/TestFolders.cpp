@@ -57,14 +57,14 @@ bool AsUnprivilegedUser::active() const
 }
 
 InjectedFileSystemCalls::InjectedFileSystemCalls(const FileSystemCalls& calls)
-    : m_saved(FileSystemCallsForTests())
+    : m_saved(FileSystemCallsInUse())
 {
-    FileSystemCallsForTests() = calls;
+    FileSystemCallsInUse() = calls;
 }
 
 InjectedFileSystemCalls::~InjectedFileSystemCalls()
 {
-    FileSystemCallsForTests() = m_saved;
+    FileSystemCallsInUse() = m_saved;
 }
 
 SmallDisk::SmallDisk(const QString& parent) : m_folder(parent + QStringLiteral("/small"))

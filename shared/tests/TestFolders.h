@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shared/TextFiles.h"
+#include "shared/TextFilesPosix.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,8 +38,8 @@ private:
     bool m_switched = false;
 };
 
-// While it lives, reading and flushing files go through the given calls, which a test makes fail
-// as a faulty disk would.
+// While it lives, reading, writing and flushing files go through the given calls, which a test
+// makes fail as a faulty disk would.
 class InjectedFileSystemCalls {
 public:
     explicit InjectedFileSystemCalls(const FileSystemCalls& calls);

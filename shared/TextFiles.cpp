@@ -1,0 +1,175 @@
+#include "shared/TextFiles.h"
+
+#include "shared/Cp932Core.h"
+#include "shared/TextFilesCore.h"
+
+#include <QDir>
+
+namespace shared {
+
+namespace {
+
+constexpr std::ptrdiff_t kEncodePieceChars = 1 << 20;
+
+QString NativePath(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// UTF-8 names the same file on every system: the system's own wide names on Windows, the bytes
+// that Qt makes of a name on Linux.
+std::filesystem::path PathOf(const QString& path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    return std::u8string_view(reinterpret_cast<const char8_t*>(utf8.constData()),
+                              std::size_t(utf8.size()));
+}
+
+QString Utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+QString Sentence(const files::Failure& failure)
+{
+    using files::Problem;
+    switch (failure.problem) {
+    case Problem::NotFound:
+        return QStringLiteral("ファイルが見つかりません。");
+    case Problem::NoRightToRead:
+        return QStringLiteral("ファイルを読む権限がありません。");
+    case Problem::CannotOpen:
+        return QStringLiteral("ファイルを開けませんでした。");
+    case Problem::IsFolder:
+        return QStringLiteral("ファイルではなくフォルダーです。");
+    case Problem::IsPipe:
+        return QStringLiteral("ファイルではなく名前付きパイプ (FIFO) です。");
+    case Problem::IsDevice:
+        return QStringLiteral("ファイルではなくデバイスです。");
+    case Problem::IsSocket:
+        return QStringLiteral("ファイルではなくソケットです。");
+    case Problem::NotRegular:
+        return QStringLiteral("通常のファイルではありません。");
+    case Problem::SameNameFolder:
+        return QStringLiteral("同じ名前のフォルダーがあります。");
+    case Problem::TooLarge:
+        return QStringLiteral("ファイルが大きすぎます。大きさは %1 バイトで、読み込めるのは %2 "
+                              "バイトまでです。")
+            .arg(QString::number(failure.size), QString::number(failure.limit));
+    case Problem::ReadBroken:
+        return QStringLiteral("読み込みの途中でエラーが起きました。");
+    case Problem::EndedEarly:
+        return QStringLiteral("読み込みの途中でファイルが終わりました。%1 バイトのうち %2 "
+                              "バイトしか読めませんでした。")
+            .arg(QString::number(failure.size), QString::number(failure.limit));
+    case Problem::InUse:
+        return QStringLiteral("ほかのプログラムが使用中です。");
+    case Problem::DiskFull:
+        return QStringLiteral("ディスクの空き容量が足りないか、システムの資源が足りません。");
+    case Problem::NoFolder:
+        return QStringLiteral("保存先のフォルダーがありません。");
+    case Problem::NoRightToFolder:
+        return QStringLiteral("保存先のフォルダーに書き込む権限がありません。");
+    case Problem::NoRightToFile:
+        return QStringLiteral("ファイルに書き込む権限がありません。");
+    case Problem::ReadOnlyMedium:
+        return QStringLiteral("保存先は読み取り専用です。");
+    case Problem::DiskBroken:
+        return QStringLiteral("ディスクへの書き込みに失敗しました。");
+    case Problem::WriteFailed:
+        return QStringLiteral("ファイルに書き込めませんでした。");
+    case Problem::NoRoom:
+        return QStringLiteral("ディスクの空き容量が足りません。書き込むのは %1 バイトで、空きは %2 "
+                              "バイトです。")
+            .arg(QString::number(failure.size), QString::number(failure.limit));
+    }
+    return QStringLiteral("ファイルを開けませんでした。");
+}
+
+// The Japanese sentence says what went wrong for the common cases; the system's text, often in
+// English, follows it, with the folder that refused where a folder did.
+QString Reason(const files::Failure& failure)
+{
+    const QString sentence = Sentence(failure);
+    if (!failure.folder.empty())
+        return QStringLiteral("%1(フォルダー「%2」: %3)")
+            .arg(sentence, NativePath(Utf8(failure.folder)), Utf8(failure.systemText));
+    if (!failure.systemText.empty())
+        return QStringLiteral("%1(%2)").arg(sentence, Utf8(failure.systemText));
+    return sentence;
+}
+
+FileError ReadError(const QString& path, const files::Failure& failure)
+{
+    return {QStringLiteral("ファイル「%1」を読み込めませんでした。\n理由: %2")
+                .arg(NativePath(path), Reason(failure))};
+}
+
+FileError WriteError(const QString& path, const files::Failure& failure)
+{
+    if (failure.midway)
+        return {QStringLiteral(
+                    "ファイル「%1」への書き込みが途中で失敗しました。\n理由: %2\n"
+                    "ファイルは不完全なおそれがあります。ボックスの内容はそのまま残っているので、"
+                    "別の場所に保存し直せます。")
+                    .arg(NativePath(path), Reason(failure))};
+    QString message = QStringLiteral("ファイル「%1」に保存できませんでした。\n理由: %2")
+                          .arg(NativePath(path), Reason(failure));
+    if (failure.oldFileKept)
+        message += QStringLiteral("\n元のファイルは変更されていません。");
+    return {message};
+}
+
+} // namespace
+
+std::expected<QString, FileError> ReadCoordinateFile(const QString& path)
+{
+    QString text;
+    const auto read = ReadCoordinateFile(path, [&text](std::string_view utf8) {
+        text += QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    });
+    if (!read)
+        return std::unexpected(read.error());
+    return text;
+}
+
+std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
+                                                       const CoordinateTextDecoder::Sink& addUtf8)
+{
+    CoordinateTextDecoder decoder(addUtf8);
+    if (const auto failure = files::ReadWholeFile(
+            PathOf(path), kMaxCoordinateFileBytes, [&](std::string_view bytes) {
+                decoder.add(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+            }))
+        return std::unexpected(ReadError(path, *failure));
+    decoder.finish();
+    return decoder.longestLine();
+}
+
+std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText)
+{
+    // Encoded in pieces of about a megabyte, all of them before anything is written: the check of
+    // the encoding decodes each piece again, which for the whole text at once would hold a second
+    // copy of a text of tens of megabytes.
+    cp932::Pieces encoded = cp932::EncodeInPieces(
+        {QStringView(boxText).utf16(), std::size_t(boxText.size())}, kEncodePieceChars);
+    if (encoded.unencodable) {
+        const char32_t code = encoded.unencodable->codePoint;
+        // One arg() for all, so that a % in the file name stays as it is.
+        return std::unexpected(FileError{
+            QStringLiteral("ファイル「%1」に保存できませんでした。\n"
+                           "%2行目の文字「%3」(U+%4) はシフトJIS (コードページ932) で書けません。\n"
+                           "ファイルには何も書き込んでいません。")
+                .arg(NativePath(path), QString::number(encoded.unencodable->line),
+                     QString::fromUcs4(&code, 1),
+                     QString::number(static_cast<uint>(code), 16)
+                         .toUpper()
+                         .rightJustified(4, u'0'))});
+    }
+    encoded.pieces.emplace_back("\r\n");
+    if (const auto failure = files::WriteWholeFile(PathOf(path), encoded.pieces))
+        return std::unexpected(WriteError(path, *failure));
+    return {};
+}
+
+} // namespace shared

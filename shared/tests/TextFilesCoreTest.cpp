@@ -1,0 +1,208 @@
+// The file layer on the system's own calls, the same on Linux and on Windows: these tests run on
+// both, real files in a temporary folder.
+#include "shared/TextFilesCore.h"
+
+#include "TextFilesLock.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace shared::files {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string ReadWith(const fs::path& path, std::optional<Failure>& failure,
+                     std::int64_t maxBytes = std::int64_t(1) << 26)
+{
+    std::string bytes;
+    failure = ReadWholeFile(path, maxBytes, [&bytes](std::string_view piece) { bytes += piece; });
+    return bytes;
+}
+
+std::vector<std::string> Entries(const fs::path& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder of its own for each test, removed afterwards.
+class TextFilesCoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::random_device random;
+        m_folder = fs::temp_directory_path() / ("nc-files-" + std::to_string(random()));
+        fs::create_directories(m_folder);
+    }
+    void TearDown() override
+    {
+        std::error_code error;
+        fs::permissions(m_folder / "prog.txt", fs::perms::owner_write, fs::perm_options::add,
+                        error);
+        fs::remove_all(m_folder, error);
+    }
+
+    fs::path file(std::u8string_view name = u8"prog.txt") const { return m_folder / name; }
+    const fs::path& folder() const { return m_folder; }
+
+private:
+    fs::path m_folder;
+};
+
+struct BytesRow {
+    const char* name;
+    std::string bytes;
+};
+
+void PrintTo(const BytesRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TextFilesBytesTest : public TextFilesCoreTest,
+                           public testing::WithParamInterface<BytesRow> {};
+
+// No text mode anywhere: what is written is on the disk and reads back byte for byte.
+TEST_P(TextFilesBytesTest, ComeBackExactly)
+{
+    const std::string& bytes = GetParam().bytes;
+    ASSERT_FALSE(WriteWholeFile(file(), {bytes}));
+    EXPECT_EQ(ReadBytes(file()), bytes);
+    std::optional<Failure> failure;
+    EXPECT_EQ(ReadWith(file(), failure), bytes);
+    EXPECT_FALSE(failure);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TextFilesBytesTest,
+    testing::Values(BytesRow{"CrLf", "G90\r\nX1.Y1.\r\n"},
+                    BytesRow{"ByteOneAInTheMiddle", "X1.\x1AY1.\r\n\x1A"},
+                    BytesRow{"LoneCrAndLoneLf", "A\rB\nC"},
+                    BytesRow{"NulAndHighBytes", std::string("\0\xFF\x81\x7C\r\n", 6)},
+                    BytesRow{"Empty", ""},
+                    BytesRow{"MoreThanOnePieceOfReading", std::string((3 << 20) + 7, 'X')}),
+    [](const testing::TestParamInfo<BytesRow>& info) { return info.param.name; });
+
+TEST_F(TextFilesCoreTest, JapaneseNameIsTheFileOfThatName)
+{
+    const fs::path named = file(u8"穴加工ー①.txt");
+    ASSERT_FALSE(WriteWholeFile(named, {"G90\r\n"}));
+    EXPECT_EQ(Entries(folder()), std::vector<std::string>{named.filename().string()});
+    EXPECT_EQ(ReadBytes(named), "G90\r\n");
+}
+
+TEST_F(TextFilesCoreTest, SaveOverAnExistingFileReplacesItWhole)
+{
+    WriteBytes(file(), std::string(10000, 'O'));
+    ASSERT_FALSE(WriteWholeFile(file(), {"G90\r\n", "M30\r\n"}));
+    EXPECT_EQ(ReadBytes(file()), "G90\r\nM30\r\n");
+    EXPECT_EQ(Entries(folder()), std::vector<std::string>{"prog.txt"});
+}
+
+TEST_F(TextFilesCoreTest, SecondHardLinkIsWrittenInPlace)
+{
+    WriteBytes(file(), "old text, longer than the new one\r\n");
+    fs::create_hard_link(file(), file(u8"other name.txt"));
+    ASSERT_FALSE(WriteWholeFile(file(), {"G90\r\n"}));
+    EXPECT_EQ(ReadBytes(file(u8"other name.txt")), "G90\r\n");
+    // Still one file: the second save, through the other name, shows under the first.
+    ASSERT_FALSE(WriteWholeFile(file(u8"other name.txt"), {"M30\r\n"}));
+    EXPECT_EQ(ReadBytes(file()), "M30\r\n");
+    EXPECT_EQ(Entries(folder()), (std::vector<std::string>{"other name.txt", "prog.txt"}));
+}
+
+TEST_F(TextFilesCoreTest, ReadOnlyFileIsRefusedAndKept)
+{
+    WriteBytes(file(), "old\r\n");
+    fs::permissions(file(),
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    const std::optional<Failure> failure = WriteWholeFile(file(), {"new\r\n"});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, Problem::NoRightToFile);
+    EXPECT_TRUE(failure->oldFileKept);
+    EXPECT_EQ(ReadBytes(file()), "old\r\n");
+}
+
+TEST_F(TextFilesCoreTest, FolderThatIsNotThereIsNamed)
+{
+    const std::optional<Failure> failure = WriteWholeFile(folder() / "missing" / "prog.txt", {"x"});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, Problem::NoFolder);
+    EXPECT_NE(failure->folder.find("missing"), std::string::npos) << failure->folder;
+    EXPECT_FALSE(failure->systemText.empty());
+    EXPECT_EQ(Entries(folder()), std::vector<std::string>{});
+}
+
+TEST_F(TextFilesCoreTest, FolderIsNoFile)
+{
+    fs::create_directory(file());
+    std::optional<Failure> failure;
+    ReadWith(file(), failure);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, Problem::IsFolder);
+    failure = WriteWholeFile(file(), {"x"});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, Problem::SameNameFolder);
+}
+
+TEST_F(TextFilesCoreTest, MissingFileIsNotFound)
+{
+    std::optional<Failure> failure;
+    ReadWith(file(), failure);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, Problem::NotFound);
+    EXPECT_FALSE(failure->systemText.empty());
+}
+
+TEST_F(TextFilesCoreTest, LargeFileIsRefusedWithItsSize)
+{
+    WriteBytes(file(), std::string(1001, 'X'));
+    std::optional<Failure> failure;
+    EXPECT_EQ(ReadWith(file(), failure, 1000), "");
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, Problem::TooLarge);
+    EXPECT_EQ(failure->size, 1001);
+    EXPECT_EQ(failure->limit, 1000);
+}
+
+// A file that another program holds open without sharing it is named as such, for reading and
+// for saving, and is left as it was.
+TEST_F(TextFilesCoreTest, FileHeldByAnotherProgramIsInUse)
+{
+    WriteBytes(file(), "old\r\n");
+    const std::unique_ptr<tests::HeldFile> held = tests::HoldWithoutSharing(file());
+    if (!held)
+        GTEST_SKIP() << "this system has no open without sharing";
+    std::optional<Failure> failure;
+    ReadWith(file(), failure);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, Problem::InUse);
+    failure = WriteWholeFile(file(), {"new\r\n"});
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->problem, Problem::InUse);
+    EXPECT_TRUE(failure->oldFileKept);
+    EXPECT_EQ(Entries(folder()), std::vector<std::string>{"prog.txt"});
+}
+
+} // namespace
+} // namespace shared::files
