@@ -12,6 +12,7 @@
 # Japanese translations and a qt.conf that tells Qt to find them beside the program.
 #
 # NC_WINDOWS_DLL_DIRS: the folders of those libraries, for running tests from the build folder.
+enable_language(RC)
 find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 
 set(nc_windows_folder ${PROJECT_SOURCE_DIR}/packaging/windows)

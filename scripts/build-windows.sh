@@ -236,25 +236,25 @@ stop_xvfb() {
 
 build_programs() {
     say "building Tavrel and Quonix for Windows"
-    cmake -S "$root" -B "$out/build" -G Ninja \
+    cmake -S "$root" -B "$out/programs" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-w64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
         -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake
-    cmake --build "$out/build" --parallel "$jobs"
+    cmake --build "$out/programs" --parallel "$jobs"
 }
 
 run_window_tests() {
     say "window tests under wine"
     new_wine_prefix "$out/wine-tests"
-    LANG=ja_JP.UTF-8 ctest --test-dir "$out/build" --output-on-failure --parallel "$jobs" \
+    LANG=ja_JP.UTF-8 ctest --test-dir "$out/programs" --output-on-failure --parallel "$jobs" \
         -LE 'linux|slow'
 }
 
 installers() {
     say "the installers"
-    cmake --build "$out/build" --target installers
-    mv -f "$out/build"/Tavrel-*-win64.exe "$out/build"/Quonix-*-win64.exe "$out/"
+    cmake --build "$out/programs" --target installers
+    mv -f "$out/programs"/Tavrel-*-win64.exe "$out/programs"/Quonix-*-win64.exe "$out/"
     ls -l "$out"/*-win64.exe
 }
 

@@ -4,10 +4,11 @@ namespace shared {
 
 void InstallFontSubstitutes() {}
 
-// Qt names a font by its English family and takes the Japanese one as an alias of it.
+// A Japanese Windows lists the font by its Japanese name, and Qt keeps that name as the family
+// (the English "MS PGothic" is its alias).
 QString DesignFontFamily()
 {
-    return QStringLiteral("MS PGothic");
+    return QStringLiteral("ＭＳ Ｐゴシック");
 }
 
 } // namespace shared

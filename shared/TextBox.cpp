@@ -378,7 +378,8 @@ std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
                 return sum + m_byteWidths[static_cast<unsigned char>(c)];
             });
         if (p == first || !lineFits(line, lineBound, room, measured))
-            return Span{lines.from + (first - begin), lines.from + (lineEnd - begin)};
+            return Span{lines.from + static_cast<long>(first - begin),
+                        lines.from + static_cast<long>(lineEnd - begin)};
         lineEnd = p - 1;
     }
 }

@@ -589,7 +589,7 @@ void Apply(TextBox& box, const Edit& edit)
                           edit.length);
     } else {
         const QByteArray utf8 = edit.inserted.toUtf8();
-        box.SendScintilla(TextBox::SCI_INSERTTEXT, static_cast<unsigned long>(edit.position),
+        box.SendScintilla(TextBox::SCI_INSERTTEXT, static_cast<uintptr_t>(edit.position),
                           utf8.constData());
     }
 }
