@@ -31,16 +31,22 @@ function(nc_windows_program target)
   set_target_properties(${target} PROPERTIES WIN32_EXECUTABLE ON)
 endfunction()
 
-# The compiler's own runtime libraries, which Qt's libraries link: found beside the compiler.
+# The compiler's own runtime libraries, which Qt's libraries link: where the compiler says, or
+# beside the compiler (MSYS2 keeps them in its bin folder).
 set(nc_compiler_runtime)
 if(MINGW)
+  get_filename_component(compiler_dir ${CMAKE_CXX_COMPILER} DIRECTORY)
   foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
-                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
-      message(FATAL_ERROR "${dll} not found beside ${CMAKE_CXX_COMPILER}")
+                    OUTPUT_VARIABLE printed OUTPUT_STRIP_TRAILING_WHITESPACE)
+    get_filename_component(printed_dir "${printed}" DIRECTORY)
+    string(MAKE_C_IDENTIFIER "NC_${dll}" variable)
+    find_file(${variable} ${dll} HINTS ${printed_dir} ${compiler_dir} NO_DEFAULT_PATH
+              NO_CMAKE_FIND_ROOT_PATH)
+    if(NOT ${variable})
+      message(FATAL_ERROR "${dll} is neither where ${CMAKE_CXX_COMPILER} says nor beside it")
     endif()
-    list(APPEND nc_compiler_runtime ${path})
+    list(APPEND nc_compiler_runtime ${${variable}})
   endforeach()
 endif()
 

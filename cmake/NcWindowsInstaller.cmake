@@ -10,6 +10,8 @@
 set(nc_windows_folder ${PROJECT_SOURCE_DIR}/packaging/windows)
 
 set(CPACK_GENERATOR NSIS)
+# The values below hold quotes and line breaks that CPack must pass on as they are.
+set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_VENDOR "NC Tools")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright)
 set(CPACK_STRIP_FILES ON)
