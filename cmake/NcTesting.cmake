@@ -33,7 +33,7 @@ function(nc_add_qt_test)
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   nc_strict_warnings(${T_NAME})
   if(WIN32)
-    nc_add_windows_test(${T_NAME})
+    nc_add_windows_test(${T_NAME} ${T_LABELS})
   elseif(T_XVFB)
     if(NC_XVFB_RUN)
       add_test(NAME ${T_NAME}

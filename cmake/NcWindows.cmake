@@ -77,12 +77,17 @@ install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms ${runtime})
 install(FILES ${NC_QTBASE_JA} ${nc_windows_folder}/qt.conf DESTINATION . ${runtime})
 
-# A Qt Test executable as a CTest entry on Windows, on the system's platform: Qt's offscreen
-# platform has no fonts there. Under wine (a cross build) the platform is given on the command
-# line, because wine passes no variable beginning with QT_ to the program, and the libraries are
-# found through WINEPATH; the tests drawing windows take turns, on the one display wine uses.
+# A Qt Test executable as a CTest entry on Windows (nc_add_qt_test's labels follow the name).
+# Window tests run on the system's platform: Qt's offscreen platform has no fonts there. Under
+# wine (a cross build) it is given on the command line, because wine passes no variable
+# beginning with QT_ to the program; unit tests have no window system to choose. The libraries
+# are found through WINEPATH, and the tests take turns on the one display wine uses.
 function(nc_add_windows_test test)
-  add_test(NAME ${test} COMMAND ${test} -platform windows)
+  if("unit" IN_LIST ARGN)
+    add_test(NAME ${test} COMMAND ${test})
+  else()
+    add_test(NAME ${test} COMMAND ${test} -platform windows)
+  endif()
   if(CMAKE_CROSSCOMPILING)
     list(JOIN NC_WINDOWS_DLL_DIRS "\\;" dirs)
     set_property(TEST ${test} PROPERTY ENVIRONMENT "WINEPATH=${dirs}")

@@ -7,6 +7,7 @@
 #
 #   bash scripts/build-windows.sh              everything
 #   bash scripts/build-windows.sh --prebuilt   only the tools and the Qt/QScintilla cache
+#   bash scripts/build-windows.sh --installer-test   only the test of the installers made before
 #
 # NC_WINDOWS_CACHE  where the cache lives (default /var/cache/nc-windows)
 # NC_QT_JOBS        parallel jobs for the Qt build (default 10); NC_JOBS for the rest (default 6)
@@ -207,6 +208,7 @@ japanese_locale() {
 
 # A fresh wine prefix of its own, Japanese, without the Mono and Gecko installers it would offer.
 # Its replacement font stands for ＭＳ Ｐゴシック, which Japanese Windows has and wine has not.
+# Wine draws the windows' frames itself, as Windows does: the display has no window manager.
 new_wine_prefix() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
     rm -rf "$WINEPREFIX"
@@ -215,6 +217,7 @@ new_wine_prefix() {
     for name in 'MS PGothic' 'ＭＳ Ｐゴシック'; do
         LANG=ja_JP.UTF-8 wine reg add "$key" /v "$name" /d IPAPGothic /f >/dev/null 2>&1
     done
+    LANG=ja_JP.UTF-8 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     wineserver -w
 }
 
@@ -258,10 +261,12 @@ installers() {
     ls -l "$out"/*-win64.exe
 }
 
-# Tavrel's design: its client area and the centres of the controls the operator uses, in twips.
+# Tavrel's design: its client area and the centres of the controls the operator uses, in twips:
+# the position box, the first tool's speed, depth and feed, "NC文", "連結" and "保存".
 client_twips=(11880 8055)
-text6=(1987 1927) command6=(5407 1507) command3=(9667 4087) command1=(10327 7567)
-positions=$'X50.Y-30.\nX-20.Y40.\nX0.Y0.\n'
+text6=(1987 1927) text14=(3127 4515) text13=(5407 4515) text5=(6487 4507)
+command6=(5407 1507) command3=(9667 4087) command1=(10327 7567)
+positions=(X50.Y-30. X-20.Y40. X0.Y0.)
 
 # Waits until the command succeeds, at most a minute: a started program, a dialog, a saved file.
 wait_for() {
@@ -284,7 +289,16 @@ operate_tavrel() {
         sleep 1
     }
     click "${text6[@]}"
-    xdotool type --delay 60 "$positions"
+    for line in "${positions[@]}"; do
+        xdotool type --delay 60 "$line"
+        xdotool key Return
+    done
+    click "${text14[@]}"
+    xdotool type --delay 60 1200
+    click "${text13[@]}"
+    xdotool type --delay 60 -- -15.
+    click "${text5[@]}"
+    xdotool type --delay 60 120
     click "${command6[@]}"
     click "${command3[@]}"
     xdotool key Return
@@ -344,6 +358,12 @@ installer_test() {
 }
 
 main() {
+    if [ "${1:-}" = --installer-test ]; then
+        trap stop_xvfb EXIT
+        start_xvfb
+        installer_test
+        return
+    fi
     prebuilt
     [ "${1:-}" = --prebuilt ] && return 0
     japanese_locale
