@@ -6,6 +6,8 @@
 #include <QIcon>
 #include <QString>
 
+class QFont;
+
 namespace shared {
 
 // The 32 × 32 picture "NC", red on yellow, of both programs.
@@ -18,5 +20,10 @@ void InstallFontSubstitutes();
 
 // The family the system draws "ＭＳ Ｐゴシック" with once the substitutes are in place.
 QString DesignFontFamily();
+
+// The name, in Latin letters, of the family that font draws with, for Scintilla, which takes font
+// names in Latin-1 only: on Linux the substitute's own name, on Windows the English name of the
+// designs' font, which Windows knows as well as the Japanese one.
+QString LatinFamilyName(const QFont& font);
 
 } // namespace shared

@@ -1,6 +1,7 @@
 #include "shared/Appearance.h"
 
 #include <QFont>
+#include <QFontInfo>
 
 namespace shared {
 
@@ -13,6 +14,11 @@ void InstallFontSubstitutes()
 QString DesignFontFamily()
 {
     return QStringLiteral("IPAPGothic");
+}
+
+QString LatinFamilyName(const QFont& font)
+{
+    return QFontInfo(font).family();
 }
 
 } // namespace shared

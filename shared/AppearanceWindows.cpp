@@ -1,5 +1,8 @@
 #include "shared/Appearance.h"
 
+#include <QFont>
+#include <QFontInfo>
+
 namespace shared {
 
 void InstallFontSubstitutes() {}
@@ -9,6 +12,12 @@ void InstallFontSubstitutes() {}
 QString DesignFontFamily()
 {
     return QStringLiteral("ＭＳ Ｐゴシック");
+}
+
+QString LatinFamilyName(const QFont& font)
+{
+    const QString family = QFontInfo(font).family();
+    return family == DesignFontFamily() ? QStringLiteral("MS PGothic") : family;
 }
 
 } // namespace shared

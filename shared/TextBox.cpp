@@ -1,5 +1,6 @@
 #include "shared/TextBox.h"
 
+#include "shared/Appearance.h"
 #include "shared/KeyFilter.h"
 
 #include <Qsci/qscicommand.h>
@@ -275,10 +276,10 @@ void TextBox::setColors(const QColor& back, const QColor& fore)
 void TextBox::setBoxFont(const QFont& font)
 {
     // QScintilla hands the family name to Scintilla in Latin-1, which turns "ＭＳ Ｐゴシック" into
-    // question marks and the box into Qt's default font; the family that the name resolves to
-    // through the substitutes is ASCII. The widget keeps the font as given.
+    // question marks and the box into Qt's default font; the same family by a Latin name draws
+    // right. The widget keeps the font as given.
     QFont resolved = font;
-    resolved.setFamily(QFontInfo(font).family());
+    resolved.setFamily(LatinFamilyName(font));
     setFont(resolved);
     QWidget::setFont(font);
     measureFont();

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using shared::TextBox;
@@ -774,7 +775,10 @@ void TextBoxTest::scintillaDrawsInTheBoxFont()
 {
     QFETCH(QString, family);
     m_box->setBoxFont(QFont(family, 12));
-    const QString resolved = QFontInfo(m_box->font()).family();
+    // Scintilla takes Latin-1 names only: the family the box draws with, by its Latin name.
+    const QString resolved = shared::LatinFamilyName(m_box->font());
+    QVERIFY2(std::ranges::all_of(resolved, [](QChar c) { return c.unicode() < 0x80; }),
+             qPrintable(resolved));
     QCOMPARE(m_box->font().family(), family);
     for (const unsigned long style : {0UL, static_cast<unsigned long>(TextBox::STYLE_DEFAULT)}) {
         char name[256] = {};
