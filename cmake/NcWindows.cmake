@@ -83,16 +83,24 @@ install(FILES ${NC_QTBASE_JA} ${nc_windows_folder}/qt.conf DESTINATION . ${runti
 # beginning with QT_ to the program; unit tests have no window system to choose. The libraries
 # are found through WINEPATH, and the tests take turns on the one display wine uses.
 function(nc_add_windows_test test)
-  if("unit" IN_LIST ARGN)
-    add_test(NAME ${test} COMMAND ${test})
-  else()
-    add_test(NAME ${test} COMMAND ${test} -platform windows)
+  set(arguments)
+  if(NOT "unit" IN_LIST ARGN)
+    set(arguments -platform windows)
   endif()
   if(CMAKE_CROSSCOMPILING)
+    # What a Qt Test program writes to its standard output does not reach ctest through wine;
+    # the program writes its log to a file, shown after it ends.
+    set(log ${CMAKE_CURRENT_BINARY_DIR}/${test}.log)
+    list(JOIN arguments " " arguments_text)
+    add_test(NAME ${test}
+             COMMAND sh -c "rm -f \"$2\"; \"$0\" \"$1\" ${arguments_text} -o \"$2\",txt; status=$?; \
+cat \"$2\" 2>/dev/null; exit $status"
+                     ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${test}> ${log})
     list(JOIN NC_WINDOWS_DLL_DIRS "\\;" dirs)
     set_property(TEST ${test} PROPERTY ENVIRONMENT "WINEPATH=${dirs}")
     set_property(TEST ${test} PROPERTY RESOURCE_LOCK ${NC_XVFB_LOCK})
   else()
+    add_test(NAME ${test} COMMAND ${test} ${arguments})
     foreach(dir ${NC_WINDOWS_DLL_DIRS})
       set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
                    "PATH=path_list_prepend:${dir}")
