@@ -247,11 +247,17 @@ build_programs() {
     cmake --build "$out/programs" --parallel "$jobs"
 }
 
+# The tests of the Windows build under wine. The test programs draw on the one display, so they
+# take turns (cmake/NcWindows.cmake); the generators' and file cores' tests run beside them.
 run_window_tests() {
-    say "window tests under wine"
+    say "the tests under wine"
     new_wine_prefix "$out/wine-tests"
+    wineserver -p
+    local status=0
     LANG=ja_JP.UTF-8 ctest --test-dir "$out/programs" --output-on-failure --parallel "$jobs" \
-        -LE 'linux|slow'
+        --timeout 600 || status=$?
+    wineserver -k || true
+    return "$status"
 }
 
 installers() {
@@ -371,9 +377,11 @@ main() {
     build_programs
     trap stop_xvfb EXIT
     start_xvfb
-    run_window_tests
+    local tests=0
+    run_window_tests || tests=$?
     installers
     installer_test
+    [ "$tests" -eq 0 ] || { echo "tests under wine failed" >&2; return 1; }
 }
 
 # On one line, so that bash has read all of it before it runs: the file may change meanwhile.
