@@ -47,7 +47,7 @@ apt_install() {
 
 install_tools() {
     apt_install g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-        wine wine64 nsis xvfb xauth xdotool imagemagick x11-apps locales cmake ninja-build \
+        wine wine64 nsis xvfb xdotool imagemagick x11-utils locales cmake ninja-build \
         dpkg-dev perl python3 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
         libqscintilla2-qt6-dev googletest fonts-ipafont-gothic fonts-noto-cjk
 }
@@ -221,15 +221,16 @@ new_wine_prefix() {
     wineserver -w
 }
 
-# One X server for every window under wine; wine passes DISPLAY to the programs.
+# One X server for every window under wine; wine passes DISPLAY to the programs. Xvfb picks a
+# free display number itself: other builds on the machine start theirs at the same time.
 start_xvfb() {
-    local display=:$((90 + RANDOM % 400))
-    Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    local number=$out/xvfb-display
+    rm -f "$number"
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     xvfb_pid=$!
-    export DISPLAY=$display
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-    echo "Xvfb did not start on $display" >&2
-    return 1
+    wait_for test -s "$number"
+    export DISPLAY=:$(head -1 "$number")
+    wait_for xdpyinfo
 }
 
 stop_xvfb() {
