@@ -209,16 +209,19 @@ japanese_locale() {
 # A fresh wine prefix of its own, Japanese, without the Mono and Gecko installers it would offer.
 # Its replacement font stands for ＭＳ Ｐゴシック, which Japanese Windows has and wine has not.
 # Wine draws the windows' frames itself, as Windows does: the display has no window manager.
+# One persistent wine server with wine's own services started first: started by a test, they
+# would hold its output open and ctest would wait for them until the time-out. The caller ends
+# the server (wineserver -k).
 new_wine_prefix() {
     export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
-    rm -rf "$WINEPREFIX"
-    LANG=ja_JP.UTF-8 wineboot -i >/dev/null 2>&1
+    rm -rf "$WINEPREFIX" && mkdir -p "$WINEPREFIX"
+    wineserver -p
+    LANG=ja_JP.UTF-8 wineboot -i >/dev/null 2>&1 </dev/null
     local key='HKCU\Software\Wine\Fonts\Replacements'
     for name in 'MS PGothic' 'ＭＳ Ｐゴシック'; do
         LANG=ja_JP.UTF-8 wine reg add "$key" /v "$name" /d IPAPGothic /f >/dev/null 2>&1
     done
     LANG=ja_JP.UTF-8 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-    wineserver -w
 }
 
 # One X server for every window under wine; wine passes DISPLAY to the programs. Xvfb picks a
@@ -253,7 +256,6 @@ build_programs() {
 run_window_tests() {
     say "the tests under wine"
     new_wine_prefix "$out/wine-tests"
-    wineserver -p
     local status=0
     LANG=ja_JP.UTF-8 ctest --test-dir "$out/programs" --output-on-failure --parallel "$jobs" \
         --timeout 600 || status=$?
@@ -325,7 +327,6 @@ installer_test() {
     installer=$(ls "$out"/Tavrel-*-win64.exe)
     new_wine_prefix "$out/wine-install"
     LANG=ja_JP.UTF-8 wine "$installer" /S
-    wineserver -w
     local program="$WINEPREFIX/drive_c/Program Files/Tavrel/tavrel.exe"
     [ -f "$program" ] || { echo "the installer put no tavrel.exe into Program Files" >&2; return 1; }
     LANG=ja_JP.UTF-8 wine reg query 'HKLM\Software\Classes\.nc\OpenWithProgids' |
