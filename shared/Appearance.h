@@ -21,9 +21,9 @@ void InstallFontSubstitutes();
 // The family the system draws "ＭＳ Ｐゴシック" with once the substitutes are in place.
 QString DesignFontFamily();
 
-// The name, in Latin letters, of the family that font draws with, for Scintilla, which takes font
-// names in Latin-1 only: on Linux the substitute's own name, on Windows the English name of the
-// designs' font, which Windows knows as well as the Japanese one.
+// The name, in Latin-1, of the family that font draws with, for Scintilla, which takes font names
+// in Latin-1 only: on Linux the substitute's own name; on Windows, where Japanese fonts go by
+// Japanese names, the Latin name the font was asked by or the designs' font's English name.
 QString LatinFamilyName(const QFont& font);
 
 } // namespace shared

@@ -548,7 +548,8 @@ void TextBoxTest::wrapsOnceALineReachesTheEdge()
         longLine = 1;
         break;
     case Narrowed:
-        m_window->resize(m_window->width() / 2, m_window->height());
+        // The box, not the window: Windows keeps a framed window wider than a minimum.
+        m_box->setFixedWidth(m_box->width() / 2);
         break;
     case LargerFont: {
         QFont font = m_box->font();
@@ -777,7 +778,7 @@ void TextBoxTest::scintillaDrawsInTheBoxFont()
     m_box->setBoxFont(QFont(family, 12));
     // Scintilla takes Latin-1 names only: the family the box draws with, by its Latin name.
     const QString resolved = shared::LatinFamilyName(m_box->font());
-    QVERIFY2(std::ranges::all_of(resolved, [](QChar c) { return c.unicode() < 0x80; }),
+    QVERIFY2(std::ranges::all_of(resolved, [](QChar c) { return c.unicode() < 0x100; }),
              qPrintable(resolved));
     QCOMPARE(m_box->font().family(), family);
     for (const unsigned long style : {0UL, static_cast<unsigned long>(TextBox::STYLE_DEFAULT)}) {
