@@ -147,6 +147,7 @@ build_qt() {
     cmake --build "$work/qt-build" --parallel "$qt_jobs"
     cmake --install "$work/qt-build"
     touch "$prefix/.qt-done"
+    rm -rf "$work/qt-build" # 2 GB of objects; the sources stay for a rebuild
 }
 
 # QScintilla has only a qmake project. Debian's Qt 6 qmake binary is called directly with the
@@ -171,6 +172,7 @@ build_qsci() {
         make install
     )
     touch "$prefix/.qsci-done"
+    rm -rf "$work/qsci-build"
 }
 
 # GoogleTest for the generators' tests, from the sources Debian's googletest package installs.
@@ -183,6 +185,7 @@ build_gtest() {
     cmake --build "$work/gtest-build" --parallel "$jobs"
     cmake --install "$work/gtest-build" >/dev/null
     touch "$prefix/.gtest-done"
+    rm -rf "$work/gtest-build"
 }
 
 prebuilt() {
