@@ -14,6 +14,9 @@
 # share/icons/hicolor/32x32/apps/<target>.png (the desktop entry says Icon=<target>), and the
 # copyright file and changelog that Debian wants in share/doc/<target>. Tests check the entry and
 # the metainfo file with desktop-file-validate and appstreamcli, warnings included.
+#
+# On Windows the program is a Windows program instead (cmake/NcWindows.cmake), its title and
+# description taken from the desktop entry's Name and GenericName[ja].
 include(GNUInstallDirs)
 find_program(NC_GZIP gzip REQUIRED)
 
@@ -80,5 +83,14 @@ function(nc_add_program name)
     nc_strict_warnings(${program})
   endforeach()
 
-  nc_install_program(${name} METAINFO ${P_METAINFO})
+  if(WIN32)
+    file(STRINGS ${name}.desktop title REGEX "^Name=")
+    file(STRINGS ${name}.desktop description REGEX "^GenericName\\[ja\\]=")
+    string(REGEX REPLACE "^[^=]*=" "" title "${title}")
+    string(REGEX REPLACE "^[^=]*=" "" description "${description}")
+    nc_windows_program(${name} TITLE "${title}" DESCRIPTION "${description}")
+    nc_install_windows_program(${name})
+  else()
+    nc_install_program(${name} METAINFO ${P_METAINFO})
+  endif()
 endfunction()

@@ -1,5 +1,6 @@
 # Debian packages, one per program: cpack -G DEB in a build folder (a Release build for
-# distribution) gives tavrel_<version>_<arch>.deb and quonix_<version>_<arch>.deb.
+# distribution) gives tavrel_<version>_<arch>.deb and quonix_<version>_<arch>.deb. On Windows the
+# programs get installers instead (cmake/NcWindowsInstaller.cmake).
 #
 # Each package holds what nc_install_program (cmake/NcDesktop.cmake) installs for its program,
 # the Debian copyright file and changelog included. The library dependencies come from the
@@ -7,6 +8,11 @@
 # are added by name: Qt's Japanese translations (the buttons of the message boxes and dialogs),
 # the Japanese font the windows are designed for, and Qt's platform plugins (the X11 and
 # Wayland connections).
+if(WIN32)
+  include(NcWindowsInstaller)
+  return()
+endif()
+
 set(nc_runtime_depends "fonts-ipafont-gothic, qt6-translations-l10n, qt6-qpa-plugins")
 
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -10,6 +10,7 @@
 # nc_add_qt_test(NAME <name> SOURCES <files...> LIBS <targets...> LABELS <labels...> [XVFB])
 # One Qt Test executable and one CTest entry. Tests run on Qt's offscreen platform; XVFB ones
 # run under a real X server so that real dialogs and window managers-free windows are drawn.
+# On Windows every test runs on the system's own platform (cmake/NcWindows.cmake).
 #
 # nc_add_tool_test(NAME <name> TOOLS <programs...> LABELS <labels...> COMMAND <command...>)
 # A test that runs tools of the machine (desktop-file-validate, lintian...). Without one of them
@@ -31,7 +32,9 @@ function(nc_add_qt_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
   nc_strict_warnings(${T_NAME})
-  if(T_XVFB)
+  if(WIN32)
+    nc_add_windows_test(${T_NAME} ${T_LABELS})
+  elseif(T_XVFB)
     if(NC_XVFB_RUN)
       add_test(NAME ${T_NAME}
                COMMAND ${NC_XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${T_NAME}>)

@@ -40,18 +40,18 @@ if [ ! -f "$gtest_prefix/lib/cmake/GTest/GTestConfig.cmake" ]; then
   cmake --install "$gtest_build" >/dev/null
 fi
 
-cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B build-windows-core -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
   -DNC_BUILD_GUI=OFF -DNC_BUILD_FILE_CORES=ON -DGTest_DIR="$gtest_prefix/lib/cmake/GTest" \
   >/dev/null
-cmake --build build-windows --parallel "${NC_JOBS:-$(nproc)}"
+cmake --build build-windows-core --parallel "${NC_JOBS:-$(nproc)}"
 
 # A wine prefix of the build's own and one wine server for the whole run, with wine's own
 # services started before the tests: started by a test, they would hold its output open and
 # ctest would wait for them until the time-out.
-export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$PWD/build-windows-core/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
 wineserver -p
 trap 'wineserver -k || true' EXIT
 wineboot --init >/dev/null 2>&1 </dev/null
-ctest --test-dir build-windows --output-on-failure --parallel "${NC_JOBS:-$(nproc)}" --timeout 300
+ctest --test-dir build-windows-core --output-on-failure --parallel "${NC_JOBS:-$(nproc)}" --timeout 300

@@ -1,11 +1,11 @@
 #include "shared/App.h"
 
-#include "shared/Form.h"
+#include "shared/Appearance.h"
+#include "shared/CommandLineMessage.h"
 #include "shared/Translations.h"
 #include "shared/Version.h"
 
 #include <QCommandLineParser>
-#include <QFont>
 #include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
@@ -14,26 +14,7 @@
 
 #include <cstdlib>
 
-// The icon lives in the shared library's resources, which a static library must register itself;
-// the macro has to stand outside any namespace.
-static void InitSharedResources()
-{
-    Q_INIT_RESOURCE(resources);
-}
-
 namespace shared {
-
-void InstallFontSubstitutes()
-{
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-}
-
-QIcon ProgramIcon()
-{
-    InitSharedResources();
-    return QIcon(QStringLiteral(":/shared/nc.png"));
-}
 
 void SetUpApplication(QApplication& app, const QString& programName)
 {
@@ -62,18 +43,11 @@ QString ParseCommandLine(const QApplication& app)
     parser.process(app);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
-        QTextStream(stderr) << QStringLiteral("ファイルは一つだけ指定できます。\n\n")
-                            << parser.helpText();
+        ShowCommandLineError(QStringLiteral("ファイルは一つだけ指定できます。\n\n") +
+                             parser.helpText());
         std::exit(1);
     }
     return files.value(0);
-}
-
-void StartWindow(Form& window, const QString& file)
-{
-    window.show();
-    if (!file.isEmpty())
-        window.openFile(file);
 }
 
 int SaveWindowPicture(QWidget& window, const QStringList& arguments)

@@ -2,28 +2,20 @@
 
 // Start-up shared by both programs. SetUpApplication gives the application object the program's
 // name (also the title of its message boxes without one), version, look, Qt's Japanese
-// translations, the font substitutes and the icon; RunProgram<Window> is a program's whole main,
-// and TakeScreenshot<Window> the main of the tool that takes the README's screenshot.
+// translations, the font substitutes and the icon (shared/Appearance.h); RunProgram<Window> is a
+// program's whole main, and TakeScreenshot<Window> the main of the tool that takes the README's
+// screenshot.
 //
 // The command line, as Qt programs read it: --help, --version ("Tavrel 1.0.0") and at most one
-// file, which is loaded into the position box as "開く" loads it. The desktop entries pass the
-// file that the file manager opens (Exec=tavrel %f).
+// file, which is loaded into the position box as "開く" loads it. Where the program has no
+// console (a Windows program started from the desktop) these texts show in a message box. The
+// desktop entries pass the file that the file manager opens (Exec=tavrel %f).
 
 #include <QApplication>
-#include <QIcon>
 #include <QString>
 #include <QStringList>
 
 namespace shared {
-
-class Form;
-
-// Maps "ＭＳ Ｐゴシック", the designs' font, to the Japanese fonts found on Linux: first IPAPGothic
-// (made with the same metrics), then Noto Sans CJK JP. Safe to call more than once.
-void InstallFontSubstitutes();
-
-// The 32 × 32 picture "NC", red on yellow, of both programs.
-QIcon ProgramIcon();
 
 void SetUpApplication(QApplication& app, const QString& programName);
 
@@ -36,8 +28,14 @@ int SaveWindowPicture(QWidget& window, const QStringList& arguments);
 // status 1, as QCommandLineParser::process does.
 QString ParseCommandLine(const QApplication& app);
 
-// Shows the window, then loads the file, if one is named, with the window's own message boxes.
-void StartWindow(Form& window, const QString& file);
+// Shows the window (a shared::Form), then loads the file, if one is named, with the window's own
+// message boxes.
+template <class Window> void StartWindow(Window& window, const QString& file)
+{
+    window.show();
+    if (!file.isEmpty())
+        window.openFile(file);
+}
 
 template <class Window> int RunProgram(int& argc, char** argv, const QString& programName)
 {

@@ -1,6 +1,6 @@
 #include "shared/Form.h"
 
-#include "shared/App.h"
+#include "shared/Appearance.h"
 #include "shared/KeyFilter.h"
 #include "shared/Modal.h"
 #include "shared/Operations.h"

@@ -1,5 +1,6 @@
 #include "shared/TextBox.h"
 
+#include "shared/Appearance.h"
 #include "shared/CoordinateText.h"
 #include "shared/KeyFilter.h"
 
@@ -357,10 +358,10 @@ void TextBox::matchShownStyle()
 void TextBox::setBoxFont(const QFont& font)
 {
     // QScintilla hands the family name to Scintilla in Latin-1, which turns "ＭＳ Ｐゴシック" into
-    // question marks and the box into Qt's default font; the family that the name resolves to
-    // through the substitutes is ASCII. The widget keeps the font as given.
+    // question marks and the box into Qt's default font; the same family by a Latin name draws
+    // right. The widget keeps the font as given.
     QFont resolved = font;
-    resolved.setFamily(QFontInfo(font).family());
+    resolved.setFamily(LatinFamilyName(font));
     setFont(resolved);
     QWidget::setFont(font);
     matchShownStyle();
@@ -375,7 +376,7 @@ void TextBox::measureFont()
 {
     const auto width = [this](const char* text) {
         return static_cast<float>(
-            SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(kShownStyle), text));
+            SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(kShownStyle), text));
     };
     const float wide =
         kFallbackFactor * std::max({width("W"), width("Ｗ"), width("漢"),
@@ -412,7 +413,7 @@ bool TextBox::lineFits(std::string_view line, float bound, float room, int& meas
         std::any_of(line.begin(), line.end(), IsControl))
         return false;
     const std::string text(line);
-    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(kShownStyle),
+    return static_cast<float>(SendScintilla(SCI_TEXTWIDTH, static_cast<uintptr_t>(kShownStyle),
                                             text.c_str())) <= room;
 }
 
@@ -510,7 +511,8 @@ std::optional<TextBox::Span> TextBox::linesOver(Span lines) const
                 return sum + m_byteWidths[static_cast<unsigned char>(c)];
             });
         if (p == first || !lineFits(line, lineBound, room, measured))
-            return Span{lines.from + (first - begin), lines.from + (lineEnd - begin)};
+            return Span{lines.from + static_cast<long>(first - begin),
+                        lines.from + static_cast<long>(lineEnd - begin)};
         lineEnd = p - 1;
     }
 }

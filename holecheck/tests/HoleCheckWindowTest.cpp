@@ -531,7 +531,7 @@ void HoleCheckWindowTest::warningChosenBeforeTheReadingCaughtUp()
     auto* warnings = window->findChild<QListView*>(QStringLiteral("warnings"));
     const QRect row = warnings->visualRect(warnings->model()->index(0, 0));
     QVERIFY(row.isValid());
-    fixture.first->SendScintilla(TextBox::SCI_INSERTTEXT, 0UL, "(\xE7\xA9\xB4)\r\n");
+    fixture.first->SendScintilla(TextBox::SCI_INSERTTEXT, uintptr_t{0}, "(\xE7\xA9\xB4)\r\n");
     QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(CaretLine(*fixture.first), 0);
     QTRY_COMPARE(WarningRows(*window),

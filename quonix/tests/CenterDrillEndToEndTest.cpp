@@ -40,7 +40,10 @@ private slots:
 
 void CenterDrillEndToEndTest::initTestCase()
 {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // A real display: X11 on Linux, the desktop itself on Windows.
+    const QString platform = QGuiApplication::platformName();
+    QVERIFY2(platform == QStringLiteral("xcb") || platform == QStringLiteral("windows"),
+             qPrintable(platform));
     shared::SetUpApplication(*qApp, QStringLiteral("Quonix"));
 }
 

@@ -1,5 +1,6 @@
 #include "shared/testing/DesignCheck.h"
 
+#include "shared/Appearance.h"
 #include "shared/TextBox.h"
 
 #include <QAccessible>
@@ -72,7 +73,7 @@ void CheckControl(const Form& window, const DesignRow& row)
     QCOMPARE(font.pointSizeF(), row.points);
     QCOMPARE(font.bold(), row.bold);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
-    QCOMPARE(QFontInfo(font).family(), QStringLiteral("IPAPGothic"));
+    QCOMPARE(QFontInfo(font).family(), DesignFontFamily());
 
     CheckColours(widget, row);
     if (auto* box = qobject_cast<TextBox*>(&widget)) {

@@ -1,6 +1,6 @@
 #include "shared/TextBox.h"
 
-#include "shared/App.h"
+#include "shared/Appearance.h"
 #include "shared/Translations.h"
 
 #include <QAccessible>
@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 using shared::TextBox;
@@ -561,7 +562,8 @@ void TextBoxTest::wrapsOnceALineReachesTheEdge()
         longLine = 1;
         break;
     case Narrowed:
-        m_window->resize(m_window->width() / 2, m_window->height());
+        // The box, not the window: Windows keeps a framed window wider than a minimum.
+        m_box->setFixedWidth(m_box->width() / 2);
         break;
     case LargerFont: {
         QFont font = m_box->font();
@@ -603,7 +605,7 @@ void Apply(TextBox& box, const Edit& edit)
                           edit.length);
     } else {
         const QByteArray utf8 = edit.inserted.toUtf8();
-        box.SendScintilla(TextBox::SCI_INSERTTEXT, static_cast<unsigned long>(edit.position),
+        box.SendScintilla(TextBox::SCI_INSERTTEXT, static_cast<uintptr_t>(edit.position),
                           utf8.constData());
     }
 }
@@ -796,7 +798,10 @@ void TextBoxTest::scintillaDrawsInTheBoxFont()
 {
     QFETCH(QString, family);
     m_box->setBoxFont(QFont(family, 12));
-    const QString resolved = QFontInfo(m_box->font()).family();
+    // Scintilla takes Latin-1 names only: the family the box draws with, by its Latin name.
+    const QString resolved = shared::LatinFamilyName(m_box->font());
+    QVERIFY2(std::ranges::all_of(resolved, [](QChar c) { return c.unicode() < 0x100; }),
+             qPrintable(resolved));
     QCOMPARE(m_box->font().family(), family);
     for (const unsigned long style : {0UL, static_cast<unsigned long>(TextBox::STYLE_DEFAULT)}) {
         char name[256] = {};

@@ -45,7 +45,10 @@ private slots:
 
 void TavrelEndToEndTest::initTestCase()
 {
-    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    // A real display: X11 on Linux, the desktop itself on Windows.
+    const QString platform = QGuiApplication::platformName();
+    QVERIFY2(platform == QStringLiteral("xcb") || platform == QStringLiteral("windows"),
+             qPrintable(platform));
     shared::SetUpApplication(*qApp, QStringLiteral("Tavrel"));
 }
 

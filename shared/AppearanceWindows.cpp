@@ -1,0 +1,41 @@
+#include "shared/Appearance.h"
+
+#include <QFont>
+#include <QFontInfo>
+
+#include <algorithm>
+
+namespace shared {
+
+namespace {
+
+bool IsLatin1(const QString& name)
+{
+    return std::ranges::all_of(name, [](QChar c) { return c.unicode() < 0x100; });
+}
+
+} // namespace
+
+void InstallFontSubstitutes() {}
+
+// A Japanese Windows lists the font by its Japanese name, and Qt keeps that name as the family
+// (the English "MS PGothic" is its alias).
+QString DesignFontFamily()
+{
+    return QStringLiteral("ＭＳ Ｐゴシック");
+}
+
+// A Japanese Windows names every Japanese font in Japanese ("IPAゴシック" for IPAGothic), and Qt
+// keeps that name; Windows draws the same face by its Latin name, the one the font was asked by
+// or, for the designs' font, its English name.
+QString LatinFamilyName(const QFont& font)
+{
+    const QString family = QFontInfo(font).family();
+    if (IsLatin1(family))
+        return family;
+    if (IsLatin1(font.family()))
+        return font.family();
+    return family == DesignFontFamily() ? QStringLiteral("MS PGothic") : family;
+}
+
+} // namespace shared

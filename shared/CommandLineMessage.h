@@ -1,0 +1,13 @@
+#pragma once
+
+// Where a program tells what is wrong with its command line: the console it was started from,
+// and where it has none (a Windows program started from the desktop or a shortcut), a message
+// box titled with the program's name, as Qt shows --help and --version there.
+
+#include <QString>
+
+namespace shared {
+
+void ShowCommandLineError(const QString& text);
+
+} // namespace shared

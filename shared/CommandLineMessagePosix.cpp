@@ -1,0 +1,12 @@
+#include "shared/CommandLineMessage.h"
+
+#include <QTextStream>
+
+namespace shared {
+
+void ShowCommandLineError(const QString& text)
+{
+    QTextStream(stderr) << text;
+}
+
+} // namespace shared

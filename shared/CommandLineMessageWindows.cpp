@@ -1,0 +1,37 @@
+#include "shared/CommandLineMessage.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <windows.h>
+
+namespace shared {
+
+namespace {
+
+// The test QCommandLineParser makes for --help: a console, or standard handles given by the
+// program that started this one (a script, a test), take the text; otherwise nobody would see it.
+bool HasSomewhereToWrite()
+{
+    if (GetConsoleWindow())
+        return true;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESTDHANDLES) != 0;
+}
+
+} // namespace
+
+void ShowCommandLineError(const QString& text)
+{
+    if (HasSomewhereToWrite()) {
+        QTextStream(stderr) << text;
+        return;
+    }
+    const QString title = QCoreApplication::applicationName();
+    MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()),
+                reinterpret_cast<const wchar_t*>(title.utf16()), MB_OK | MB_ICONERROR);
+}
+
+} // namespace shared
