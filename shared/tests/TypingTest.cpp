@@ -1,6 +1,6 @@
 #include "shared/Form.h"
 
-#include "shared/App.h"
+#include "shared/Appearance.h"
 #include "shared/TextBox.h"
 #include "shared/testing/FormDriver.h"
 
