@@ -561,7 +561,12 @@ std::string MillimetreText(double millimetres)
 
 std::string PositionLine(const Position& position)
 {
-    return "X" + MillimetreText(position.x) + "Y" + MillimetreText(position.y);
+    // Appended, not "X" + ...: GCC 12 for mingw takes a literal before a temporary for an overlap.
+    std::string line = "X";
+    line += MillimetreText(position.x);
+    line += 'Y';
+    line += MillimetreText(position.y);
+    return line;
 }
 
 std::string PositionText(const PositionList& list)

@@ -16,6 +16,14 @@ namespace {
 using dxf::ErrorKind;
 using WarningKind = dxf::Warning::Kind;
 
+// A name with a number, appended: GCC 12 for mingw takes "B" + std::to_string(i) for an overlap.
+std::string Numbered(const char* prefix, long long number)
+{
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
 std::string ReadFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -138,7 +146,7 @@ void ExpectCandidate(const dxf::Drawing& drawing, const dxf::Candidate& c, const
     if (what == "circle")
         words >> diameter;
     words >> layer;
-    SCOPED_TRACE("candidate " + std::to_string(index) + ": " + line);
+    SCOPED_TRACE(Numbered("candidate ", index) + ": " + line);
     EXPECT_EQ(c.point, what == "point");
     EXPECT_PRED2(Near, c.x, Number(x));
     EXPECT_PRED2(Near, c.y, Number(y));
@@ -450,7 +458,7 @@ TEST_P(Placements, CandidatesAndWarnings)
         << static_cast<int>(drawing.error().kind) << " line " << drawing.error().line;
     ASSERT_EQ(drawing->candidates.size(), row.holes.size());
     for (std::size_t i = 0; i < row.holes.size(); ++i) {
-        SCOPED_TRACE("candidate " + std::to_string(i));
+        SCOPED_TRACE(Numbered("candidate ", i));
         const dxf::Candidate& c = drawing->candidates[i];
         EXPECT_PRED2(Near, c.x, row.holes[i].x);
         EXPECT_PRED2(Near, c.y, row.holes[i].y);
@@ -468,8 +476,8 @@ std::string Chain(int depth)
 {
     std::string blocks;
     for (int i = 0; i < depth; ++i) {
-        const std::string name = "B" + std::to_string(i);
-        const std::string next = "B" + std::to_string(i + 1);
+        const std::string name = Numbered("B", i);
+        const std::string next = Numbered("B", i + 1);
         blocks +=
             Block(name, i + 1 == depth ? Circle("0", "0", "1")
                                        : Ascii({"0", "INSERT", "2", next, "10", "1", "20", "0"}));
@@ -571,9 +579,9 @@ std::string NestedArrays(const std::string& leaf)
 {
     std::string blocks = Block("A0", leaf);
     for (int i = 1; i <= 4; ++i) {
-        blocks += Block("A" + std::to_string(i),
-                        InsertOf("A" + std::to_string(i - 1),
-                                 {"70", "100", "71", "100", "44", "1", "45", "1"}));
+        blocks +=
+            Block(Numbered("A", i),
+                  InsertOf(Numbered("A", i - 1), {"70", "100", "71", "100", "44", "1", "45", "1"}));
     }
     return WithBlocks(blocks, kCircle + InsertOf("A4"));
 }
