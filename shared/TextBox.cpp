@@ -341,8 +341,9 @@ void TextBox::matchShownStyle()
     std::array<char, 256> family{};
     if (SendScintilla(SCI_STYLEGETFONT, from, static_cast<long>(0)) <
         static_cast<long>(family.size())) {
-        SendScintilla(SCI_STYLEGETFONT, from, family.data());
-        SendScintilla(SCI_STYLESETFONT, to, family.data());
+        // With a text, wParam is a uintptr_t, which is not unsigned long on Windows.
+        SendScintilla(SCI_STYLEGETFONT, uintptr_t{from}, family.data());
+        SendScintilla(SCI_STYLESETFONT, uintptr_t{to}, family.data());
     }
     for (const auto& [get, set] :
          {std::pair{SCI_STYLEGETSIZEFRACTIONAL, SCI_STYLESETSIZEFRACTIONAL},
@@ -451,7 +452,8 @@ std::optional<TextBox::Span> TextBox::showLinesOver(Span lines)
         begin, begin + (lines.to - lines.from), m_byteWidths,
         [&](std::string_view line, float bound) { return lineFits(line, bound, room, measured); },
         [&](const char* first, const char* last) {
-            const Span line{lines.from + (first - begin), lines.from + (last - begin)};
+            const Span line{lines.from + static_cast<long>(first - begin),
+                            lines.from + static_cast<long>(last - begin)};
             showSpan(line);
             over = Span{over ? over->from : line.from, line.to};
             return true;
