@@ -379,9 +379,7 @@ void HoleCheckWindow::moveCaret(std::uint32_t line)
     TextBox* target = box();
     if (!target || m_reader.busy())
         return;
-    const int index = static_cast<int>(line) - 1;
-    target->setCursorPosition(index, 0);
-    target->ensureLineVisible(index);
+    target->showLineStart(static_cast<int>(line) - 1);
     target->window()->activateWindow();
     target->setFocus();
 }

@@ -19,6 +19,7 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <numeric>
@@ -65,6 +66,34 @@ constexpr int kUnshownStyle = 0;
 constexpr int kShownStyle = 1;
 // Around the view, this many times its lines above and below it are shown before each paint.
 constexpr long kShownPagesAround = 2;
+// Scintilla wraps about a million lines a second. In a text of fewer lines than this, wrapping
+// every line left before a caret key takes no pause that an operator could feel.
+constexpr long kLinesWrappedUnfelt = 50'000;
+// A caret key moves the caret and the view at most a page; these many pages around both are
+// looked at.
+constexpr long kCaretKeyReachPages = 2;
+
+// The keys whose Scintilla commands wrap every line not yet wrapped before they move the caret:
+// the caret keys, and those that delete a word or to the end of a line.
+bool WrapsAllBeforeMoving(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+        return event.modifiers() & Qt::ControlModifier;
+    default:
+        return false;
+    }
+}
 
 // Walks the whole lines from begin to end, ended by CR or LF, adding up each byte's share of the
 // width: each line that does not fit by its sum goes to over(first, last), which says whether to go
@@ -670,6 +699,57 @@ void TextBox::goToEnd(bool extend)
     m_caretToFollow = true;
 }
 
+// Whether a line within the reach of a caret key from line, or within that of the view there,
+// may reach the edge; page: the lines on screen.
+bool TextBox::longLineNear(long line, long page) const
+{
+    const long lines = SendScintilla(SCI_GETLINECOUNT);
+    const long first = std::clamp(line - kCaretKeyReachPages * page, 0L, lines - 1);
+    const long last = std::clamp(line + (kCaretKeyReachPages + 1) * page, 0L, lines - 1);
+    return linesOver({SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(first)),
+                      SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last))})
+        .has_value();
+}
+
+// A step that would make Scintilla wrap every line left to wrap before it moves the caret to
+// line, in a text of many lines where no line within reach of that line, or of the view if it may
+// stay, can reach the edge, is taken with the wrapping off: every line it reaches takes one line on
+// screen either way, so the caret, the selection and the view come out as they would wrapped.
+// Wrapping off, Scintilla counts each line as one line on screen again, some nanoseconds a line,
+// and wraps them anew from its idle work once it is back on. Whether the step was taken.
+bool TextBox::unwrappedNear(long line, const std::function<void()>& step)
+{
+    if (wrapMode() == WrapNone || SendScintilla(SCI_GETLINECOUNT) < kLinesWrappedUnfelt)
+        return false;
+    const long top = SendScintilla(SCI_DOCLINEFROMVISIBLE, SendScintilla(SCI_GETFIRSTVISIBLELINE));
+    const long page = SendScintilla(SCI_LINESONSCREEN) + 1;
+    // A view that the step leaves behind shows nothing of what it did.
+    const bool viewStays = std::abs(line - top) <= (kCaretKeyReachPages + 1) * page;
+    if (longLineNear(line, page) || (viewStays && longLineNear(top, page)))
+        return false;
+    const long wrap = SendScintilla(SCI_GETWRAPMODE);
+    switchWrapMode(SC_WRAP_NONE);
+    // Counting the lines again keeps the top line's number on screen, which no longer shows the
+    // same line of the text where a line above it had wrapped.
+    SendScintilla(SCI_ENSUREVISIBLE, static_cast<unsigned long>(line));
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(top));
+    step();
+    switchWrapMode(wrap);
+    // A word deleted may join two lines into one that wraps at the paint.
+    m_caretToFollow = true;
+    return true;
+}
+
+void TextBox::showLineStart(int line)
+{
+    const auto show = [&] {
+        setCursorPosition(line, 0);
+        ensureLineVisible(line);
+    };
+    if (!unwrappedNear(line, show))
+        show();
+}
+
 void TextBox::paintEvent(QPaintEvent* event)
 {
     // Edits are looked at once, before they are shown.
@@ -702,6 +782,10 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (WrapsAllBeforeMoving(*event) &&
+        unwrappedNear(SendScintilla(SCI_LINEFROMPOSITION, SendScintilla(SCI_GETCURRENTPOS)),
+                      [&] { QsciScintilla::keyPressEvent(event); }))
+        return;
     const QString typed = event->text();
     if (typed.size() == 1 && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const QString upper = UpperCaseTypedText(typed);

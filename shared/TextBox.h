@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -47,9 +48,11 @@ private:
 // before each paint at the lines that changed since the last: an edit that shortens the last long
 // line ends the wrapping as one that lengthens a line starts it. While it wraps, Scintilla wraps
 // the lines in view at each paint and the rest from a timer, a hundredth of a second at a time;
-// Ctrl+End does not wait for the rest. Lines that the box has not yet shown are in a style of no
-// width, which Scintilla lays out without measuring a character; the lines that may reach the
-// edge, those in and around the view and typed, pasted or dropped text are shown at once.
+// Ctrl+End does not wait for the rest, nor, in a text of many lines, do the caret keys and a
+// line shown from outside where no line near the caret reaches the edge. Lines that the box has not
+// yet shown are in a style of no width, which Scintilla lays out without measuring a character; the
+// lines that may reach the edge, those in and around the view and typed, pasted or dropped text are
+// shown at once.
 class TextBox : public QsciScintilla {
     Q_OBJECT
 public:
@@ -65,6 +68,9 @@ public:
     void appendUtf8Text(std::string_view utf8);
     // Shows text in place of the box's own, as setUtf8Text would, without copying it.
     virtual void takeText(OffscreenText& text);
+
+    // The caret at the start of line, and the line in view as ensureLineVisible shows it.
+    void showLineStart(int line);
 
     void setColors(const QColor& back, const QColor& fore);
     void setBoxFont(const QFont& font);
@@ -114,6 +120,8 @@ private:
     void showEdits();
     void wrapChangedLines();
     void goToEnd(bool extend);
+    bool longLineNear(long line, long page) const;
+    bool unwrappedNear(long line, const std::function<void()>& step);
 
     // Each byte's share of a line's width in pixels, never less than Scintilla draws.
     std::array<float, 256> m_byteWidths{};

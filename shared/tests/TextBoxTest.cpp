@@ -3,6 +3,9 @@
 #include "shared/Appearance.h"
 #include "shared/Translations.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -63,6 +66,8 @@ private slots:
     void caretAtTheEdgeDoesNotScrollSideways();
     void ctrlEndShowsTheEndOfAWrappedText_data();
     void ctrlEndShowsTheEndOfAWrappedText();
+    void caretKeysInALongTextMoveAsWrapped_data();
+    void caretKeysInALongTextMoveAsWrapped();
     void scintillaDrawsInTheBoxFont_data();
     void scintillaDrawsInTheBoxFont();
     void accessibleKeepsNameAndRole_data();
@@ -106,6 +111,20 @@ bool Wraps(const TextBox& box)
 long DisplayLines(const TextBox& box, int line)
 {
     return box.SendScintilla(TextBox::SCI_WRAPCOUNT, static_cast<unsigned long>(line));
+}
+
+// The lines on screen that Scintilla counts for a line of the text so far: one until it wraps it.
+long CountedLines(const TextBox& box, int line)
+{
+    return box.SendScintilla(TextBox::SCI_VISIBLEFROMDOCLINE,
+                             static_cast<unsigned long>(line) + 1) -
+           box.SendScintilla(TextBox::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(line));
+}
+
+long TopLine(const TextBox& box)
+{
+    return box.SendScintilla(TextBox::SCI_DOCLINEFROMVISIBLE,
+                             box.SendScintilla(TextBox::SCI_GETFIRSTVISIBLELINE));
 }
 
 // Where Scintilla draws the text, and wraps it.
@@ -783,6 +802,121 @@ void TextBoxTest::ctrlEndShowsTheEndOfAWrappedText()
     // The end stays in view once the lines above it are wrapped too.
     QTRY_VERIFY(DisplayLines(*m_box, farLine) > 1);
     QVERIFY(endInView());
+}
+
+namespace {
+
+// A long line at the top and one in the middle of many short lines.
+constexpr int kMiddleLongLine = 60'001;
+constexpr int kFarFromLongLines = 90'000;
+// In place of a key: showLineStart(line) from the top of the text.
+constexpr int kShowLine = 0;
+
+} // namespace
+
+void TextBoxTest::caretKeysInALongTextMoveAsWrapped_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    // A long line lies within the key's reach.
+    QTest::addColumn<bool>("nearALongLine");
+
+    const int far = kFarFromLongLines;
+    const int below = kMiddleLongLine + 1;
+    constexpr int kNone = Qt::NoModifier;
+    constexpr int kShift = Qt::ShiftModifier;
+    constexpr int kCtrl = Qt::ControlModifier;
+    QTest::newRow("Down") << int(Qt::Key_Down) << kNone << far << 2 << false;
+    QTest::newRow("Up") << int(Qt::Key_Up) << kNone << far << 2 << false;
+    QTest::newRow("PageDown") << int(Qt::Key_PageDown) << kNone << far << 2 << false;
+    QTest::newRow("PageUp") << int(Qt::Key_PageUp) << kNone << far << 2 << false;
+    QTest::newRow("Shift+Down") << int(Qt::Key_Down) << kShift << far << 2 << false;
+    QTest::newRow("Shift+PageUp") << int(Qt::Key_PageUp) << kShift << far << 2 << false;
+    QTest::newRow("Left at a line's start") << int(Qt::Key_Left) << kNone << far << 0 << false;
+    QTest::newRow("Right at a line's end") << int(Qt::Key_Right) << kNone << far << 8 << false;
+    QTest::newRow("Home") << int(Qt::Key_Home) << kNone << far << 3 << false;
+    QTest::newRow("End") << int(Qt::Key_End) << kNone << far << 3 << false;
+    QTest::newRow("Ctrl+Right") << int(Qt::Key_Right) << kCtrl << far << 0 << false;
+    QTest::newRow("Ctrl+Down scrolls") << int(Qt::Key_Down) << kCtrl << far << 0 << false;
+    QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << kCtrl << far << 3 << false;
+    QTest::newRow("Ctrl+Delete at a line's end")
+        << int(Qt::Key_Delete) << kCtrl << far << 8 << false;
+    QTest::newRow("Up onto a long line") << int(Qt::Key_Up) << kNone << below << 0 << true;
+    QTest::newRow("PageUp over a long line")
+        << int(Qt::Key_PageUp) << kNone << below + 2 << 0 << true;
+    QTest::newRow("Ctrl+Backspace joining a long line")
+        << int(Qt::Key_Backspace) << kCtrl << below << 0 << true;
+    // From the top, with a long line in view, as the check window moves the caret.
+    QTest::newRow("a line shown far from the view") << kShowLine << kNone << far << 0 << false;
+    QTest::newRow("a long line shown") << kShowLine << kNone << kMiddleLongLine << 0 << true;
+}
+
+// In a text of many lines just shown, a caret key far from every long line does not wait for
+// Scintilla to wrap every line before it: the caret, the selection, the text and the view come out
+// as in a box whose every line is wrapped, which Scintilla's own command moves. Near a long line
+// in view Scintilla wraps every line first, as it always has. The same for a line that the check
+// window shows.
+void TextBoxTest::caretKeysInALongTextMoveAsWrapped()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(bool, nearALongLine);
+    const QString longLine(300, u'X');
+    const QString shortLines = u"X12.Y34.\r\n"_qs.repeated(kMiddleLongLine - 1);
+    const QString text = longLine + u"\r\n"_qs + shortLines + longLine + u"\r\n"_qs + shortLines;
+    const auto place = [&](TextBox& box, int at) {
+        box.SendScintilla(
+            TextBox::SCI_SETFIRSTVISIBLELINE,
+            box.SendScintilla(TextBox::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(at - 3)));
+        box.SendScintilla(TextBox::SCI_SETEMPTYSELECTION,
+                          static_cast<unsigned long>(box.SendScintilla(
+                              TextBox::SCI_POSITIONFROMLINE, static_cast<unsigned long>(at))) +
+                              static_cast<unsigned long>(column));
+        box.SendScintilla(TextBox::SCI_CHOOSECARETX);
+    };
+
+    TextBox wrapped;
+    wrapped.resize(m_box->size());
+    wrapped.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&wrapped));
+    wrapped.setText(text);
+    wrapped.viewport()->repaint();
+    wrapped.SendScintilla(TextBox::SCI_ENSUREVISIBLE, static_cast<unsigned long>(wrapped.lines()));
+    QCOMPARE(CountedLines(wrapped, kMiddleLongLine), DisplayLines(wrapped, kMiddleLongLine));
+    const int from = key == kShowLine ? 3 : line;
+    place(wrapped, from);
+    wrapped.viewport()->repaint();
+    if (key == kShowLine) {
+        wrapped.setCursorPosition(line, 0);
+        wrapped.ensureLineVisible(line);
+    } else {
+        QsciCommand* command = wrapped.standardCommands()->boundTo(key | modifiers);
+        QVERIFY(command);
+        command->execute();
+    }
+
+    // Scintilla wraps the lines in view only at the first paint.
+    m_box->setText(text);
+    place(*m_box, from);
+    m_box->viewport()->repaint();
+    if (key == kShowLine)
+        m_box->showLineStart(line);
+    else
+        QTest::keyClick(m_box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(CountedLines(*m_box, kMiddleLongLine) > 1, nearALongLine);
+    for (const int sci : {TextBox::SCI_GETCURRENTPOS, TextBox::SCI_GETANCHOR})
+        QCOMPARE(m_box->SendScintilla(sci), wrapped.SendScintilla(sci));
+    QCOMPARE(TopLine(*m_box), TopLine(wrapped));
+    QCOMPARE(m_box->text(), wrapped.text());
+    // The view stays on the same lines while the lines above it are wrapped.
+    QTRY_COMPARE(CountedLines(*m_box, kMiddleLongLine), CountedLines(wrapped, kMiddleLongLine));
+    QCOMPARE(TopLine(*m_box), TopLine(wrapped));
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS),
+             wrapped.SendScintilla(TextBox::SCI_GETCURRENTPOS));
 }
 
 void TextBoxTest::scintillaDrawsInTheBoxFont_data()
