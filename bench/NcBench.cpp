@@ -28,7 +28,9 @@
 //   type      one character typed at the end of Text6 (n lines) until it is painted
 //   caret-far "連結" into an emptied Text29, 100 ms of the event loop, the scroll bar dragged to
 //             the end (scroll_ms), a click in the middle of the view (click_ms), then Down until
-//             it is painted (ms); idle_ms is the longest turn of the event loop in those 100 ms
+//             it is painted (ms); idle_ms is the longest turn of the event loop in those 100 ms;
+//             jump_ms: after the same 100 ms, the caret moved to the tenth line from the end
+//             from the top of the box, as the check window moves it to a hole, until painted
 // Each window operation runs twice, once in the window as designed, where Text1 and Text29 wrap
 // the generated program, and once in the same window with its boxes widened so that no line
 // reaches their edge (nowrap_ms); ratio is the first over the second.
@@ -297,7 +299,7 @@ std::string ExpectedProgram(const QByteArray& positions)
 }
 
 struct CaretFarFigures {
-    Timing key, scroll, click;
+    Timing key, scroll, click, jump;
     double idleMs;
 };
 
@@ -376,6 +378,24 @@ CaretFarFigures MeasureCaretFar(int repeat, shared::TextBox& box,
             if (line < box.lines() / 2 ||
                 box.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) <= caret)
                 Fail(QStringLiteral("the caret did not go down near the end of %1")
+                         .arg(box.objectName()));
+        });
+    // As the check window moves the caret to a hole's line, from the top of the box.
+    const int target = box.lines() - 10;
+    figures.jump = Measure(
+        repeat,
+        [&] {
+            newText();
+            RunEventLoop(100);
+        },
+        [&] {
+            box.showLineStart(target);
+            Paint(box);
+        },
+        [&] {
+            if (box.SendScintilla(QsciScintilla::SCI_LINEFROMPOSITION,
+                                  box.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS)) != target)
+                Fail(QStringLiteral("the caret of %1 did not go to the line shown")
                          .arg(box.objectName()));
         });
     std::sort(idle.begin(), idle.end());
@@ -657,9 +677,10 @@ void PrintOp(const char* op, int n, const Timing& timing, const Timing& unwrappe
 void PrintCaretFar(int n, const CaretFarFigures& far, const CaretFarFigures& unwrapped)
 {
     std::printf("op=caret-far n=%d ms=%.1f nowrap_ms=%.1f scroll_ms=%.1f nowrap_scroll_ms=%.1f "
-                "click_ms=%.1f nowrap_click_ms=%.1f idle_ms=%.1f nowrap_idle_ms=%.1f\n",
+                "click_ms=%.1f nowrap_click_ms=%.1f jump_ms=%.1f nowrap_jump_ms=%.1f idle_ms=%.1f "
+                "nowrap_idle_ms=%.1f\n",
                 n, far.key.ms, unwrapped.key.ms, far.scroll.ms, unwrapped.scroll.ms, far.click.ms,
-                unwrapped.click.ms, far.idleMs, unwrapped.idleMs);
+                unwrapped.click.ms, far.jump.ms, unwrapped.jump.ms, far.idleMs, unwrapped.idleMs);
 }
 
 void PrintFloor(const char* floor, int n, const Timing& timing)
