@@ -27,11 +27,42 @@ function(nc_add_skipped_test name missing)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
+# nc_test_executable(<target>): what every test executable shares. Test code is built once and
+# run once: in RelWithDebInfo it is optimised less than the programs and libraries, which keep
+# their flags, and on Linux binutils' gold links it in a quarter of the default linker's time.
+function(nc_test_executable target)
+  nc_strict_warnings(${target})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
+  if(NOT WIN32)
+    target_link_options(${target} PRIVATE -fuse-ld=gold)
+  endif()
+endfunction()
+
+# nc_share_qt_test_header(<first> <targets...>): Qt Test's header precompiled by <first> and
+# reused by the others. They must be of one folder (Qt Test's macros name it), and <first> may
+# define nothing that the others do not. Precompiling takes three times as long as reading the
+# header, so this pays only in a folder of many tests. Not on Windows, where GCC on a Windows
+# host can fail to map a precompiled header back in.
+function(nc_share_qt_test_header first)
+  if(WIN32)
+    return()
+  endif()
+  target_precompile_headers(${first} PRIVATE <QTest>)
+  foreach(target ${first} ${ARGN})
+    if(NOT target STREQUAL first)
+      target_precompile_headers(${target} REUSE_FROM ${first})
+    endif()
+    # The moc's file of a test is all but empty: reading the header would only slow it down.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+                                PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
+endfunction()
+
 function(nc_add_qt_test)
   cmake_parse_arguments(T "XVFB" "NAME" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE Qt6::Test ${T_LIBS})
-  nc_strict_warnings(${T_NAME})
+  nc_test_executable(${T_NAME})
   if(WIN32)
     nc_add_windows_test(${T_NAME} ${T_LABELS})
   elseif(T_XVFB)
