@@ -27,13 +27,20 @@ function(nc_add_skipped_test name missing)
   set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
+# binutils' gold links a test in a quarter of the default linker's time; where there is none, the
+# default linker does.
+include(CheckLinkerFlag)
+if(NOT WIN32)
+  check_linker_flag(CXX -fuse-ld=gold NC_HAVE_GOLD)
+endif()
+
 # nc_test_executable(<target>): what every test executable shares. Test code is built once and
 # run once: in RelWithDebInfo it is optimised less than the programs and libraries, which keep
-# their flags, and on Linux binutils' gold links it in a quarter of the default linker's time.
+# their flags.
 function(nc_test_executable target)
   nc_strict_warnings(${target})
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-Og>)
-  if(NOT WIN32)
+  if(NC_HAVE_GOLD)
     target_link_options(${target} PRIVATE -fuse-ld=gold)
   endif()
 endfunction()
