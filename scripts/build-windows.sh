@@ -256,14 +256,12 @@ build_programs() {
 
 # The tests of the Windows build under wine. The test programs draw on the one display, so they
 # take turns (cmake/NcWindows.cmake); the generators' and file cores' tests run beside them.
-# Left out: the end-to-end tests, whose scripted answer to Qt's open dialog leaves the position
-# box empty under wine, a fault not yet found.
 run_window_tests() {
     say "the tests under wine"
     new_wine_prefix "$out/wine-tests"
     local status=0
     LANG=ja_JP.UTF-8 ctest --test-dir "$out/programs" --output-on-failure --parallel "$jobs" \
-        --timeout 600 -E '_end_to_end_test$' || status=$?
+        --timeout 600 || status=$?
     wineserver -k || true
     return "$status"
 }

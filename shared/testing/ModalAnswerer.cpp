@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -117,10 +118,18 @@ void ModalAnswerer::answer(QFileDialog& dialog)
         dialog.reject();
         return;
     }
+    // A whole path to an existing file makes the dialog select that file in its list as the last
+    // character is typed, and where the field has not the focus (wine never makes the dialog the
+    // active window) the dialog writes the selected file's bare name over the path, which then
+    // names a file in its own folder. As an operator would, the answer goes to the file's folder
+    // first and types the name there.
+    const QFileInfo typed(fileName);
+    if (typed.isAbsolute())
+        dialog.setDirectory(typed.absolutePath());
     nameField->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(nameField, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(nameField, Qt::Key_Delete);
-    TypeKeys(nameField, fileName);
+    TypeKeys(nameField, typed.isAbsolute() ? typed.fileName() : fileName);
     // The dialog lists the folder in a thread and may pop up its completer at any time; a click
     // while the popup is up would only close the popup.
     if (QCompleter* completer = nameField->completer();
