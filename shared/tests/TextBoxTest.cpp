@@ -68,6 +68,8 @@ private slots:
     void ctrlEndShowsTheEndOfAWrappedText();
     void caretKeysInALongTextMoveAsWrapped_data();
     void caretKeysInALongTextMoveAsWrapped();
+    void linesOnScreenAreCountedThroughEdits_data();
+    void linesOnScreenAreCountedThroughEdits();
     void scintillaDrawsInTheBoxFont_data();
     void scintillaDrawsInTheBoxFont();
     void accessibleKeepsNameAndRole_data();
@@ -811,6 +813,8 @@ constexpr int kMiddleLongLine = 60'001;
 constexpr int kFarFromLongLines = 90'000;
 // In place of a key: showLineStart(line) from the top of the text.
 constexpr int kShowLine = 0;
+// The edit goes at the end of the text.
+constexpr int kAtTheEnd = -1;
 
 } // namespace
 
@@ -917,6 +921,82 @@ void TextBoxTest::caretKeysInALongTextMoveAsWrapped()
     QCOMPARE(TopLine(*m_box), TopLine(wrapped));
     QCOMPARE(m_box->SendScintilla(TextBox::SCI_GETCURRENTPOS),
              wrapped.SendScintilla(TextBox::SCI_GETCURRENTPOS));
+}
+
+void TextBoxTest::linesOnScreenAreCountedThroughEdits_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("deletedLines");
+    QTest::addColumn<QString>("inserted");
+
+    const QString shortLines = u"X1.Y2.\r\n"_qs.repeated(500);
+    const QString longLines = (QString(300, u'X') + u"\r\nX1.\r\n"_qs).repeated(5);
+    QTest::newRow("text set whole") << 0 << 0 << 0 << QString();
+    QTest::newRow("appended") << kAtTheEnd << 0 << 0 << shortLines + QString(300, u'X');
+    QTest::newRow("inserted at the start") << 0 << 0 << 0 << shortLines;
+    QTest::newRow("inserted in the middle") << 500 << 0 << 0 << shortLines;
+    QTest::newRow("inserted before a long line") << 1000 << 0 << 0 << u"Y1.\r\nY2.\r\n"_qs;
+    QTest::newRow("inserted after a long line") << 1001 << 0 << 0 << u"Y1.\r\nY2.\r\n"_qs;
+    QTest::newRow("long lines inserted") << 700 << 0 << 0 << longLines;
+    QTest::newRow("a line split") << 10 << 3 << 0 << u"\r\nY5.\r\nY6."_qs;
+    QTest::newRow("a long line split") << 1000 << 150 << 0 << u"\r\n"_qs;
+    QTest::newRow("lines deleted across a long line") << 990 << 0 << 20 << QString();
+    QTest::newRow("lines replaced") << 400 << 0 << 300 << longLines + shortLines;
+}
+
+// Scintilla keeps, once a line wraps, a table of where each line of the text starts on screen
+// and how many lines on screen it takes; every edit must leave the two agreeing with the text.
+void TextBoxTest::linesOnScreenAreCountedThroughEdits()
+{
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(int, deletedLines);
+    QFETCH(QString, inserted);
+    const QString longLine(300, u'X');
+    m_box->setText((longLine + u"\r\n"_qs + u"X12.Y34.\r\n"_qs.repeated(999)).repeated(2));
+    // The box finds the lines that reach the edge at its next paint.
+    const auto wrapAll = [&] {
+        m_box->viewport()->repaint();
+        m_box->SendScintilla(TextBox::SCI_ENSUREVISIBLE,
+                             static_cast<unsigned long>(m_box->lines() - 1));
+    };
+    wrapAll();
+    const long longHeight = DisplayLines(*m_box, 0);
+    QVERIFY(longHeight > 1);
+
+    const auto lineStart = [&](int at) {
+        return static_cast<unsigned long>(
+            m_box->SendScintilla(TextBox::SCI_POSITIONFROMLINE, static_cast<unsigned long>(at)));
+    };
+    const unsigned long at = line == kAtTheEnd
+                                 ? static_cast<unsigned long>(m_box->SendScintilla(
+                                       TextBox::SCI_GETLENGTH))
+                                 : lineStart(line) + static_cast<unsigned long>(column);
+    if (deletedLines > 0)
+        m_box->SendScintilla(TextBox::SCI_DELETERANGE, at, lineStart(line + deletedLines) - at);
+    if (!inserted.isEmpty())
+        m_box->SendScintilla(TextBox::SCI_INSERTTEXT, at, inserted.toUtf8().constData());
+    wrapAll();
+
+    const QStringList lines = m_box->text().split(u"\r\n"_qs);
+    QCOMPARE(lines.size(), m_box->lines());
+    long onScreen = 0;
+    for (int l = 0; l < lines.size(); ++l) {
+        const long height = DisplayLines(*m_box, l);
+        if (lines[l].size() <= 8 || lines[l].size() == longLine.size())
+            QCOMPARE(height, lines[l].size() <= 8 ? 1 : longHeight);
+        QCOMPARE(m_box->SendScintilla(TextBox::SCI_VISIBLEFROMDOCLINE, static_cast<unsigned long>(l)),
+                 onScreen);
+        for (long sub = 0; sub < height; ++sub)
+            QCOMPARE(m_box->SendScintilla(TextBox::SCI_DOCLINEFROMVISIBLE,
+                                          static_cast<unsigned long>(onScreen + sub)),
+                     long(l));
+        onScreen += height;
+    }
+    QCOMPARE(m_box->SendScintilla(TextBox::SCI_VISIBLEFROMDOCLINE,
+                                  static_cast<unsigned long>(lines.size())),
+             onScreen);
 }
 
 void TextBoxTest::scintillaDrawsInTheBoxFont_data()

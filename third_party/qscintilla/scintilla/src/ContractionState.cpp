@@ -210,8 +210,23 @@ Sci::Line ContractionState<LINE>::DocFromDisplay(Sci::Line lineDisplay) const {
 
 template <typename LINE>
 void ContractionState<LINE>::InsertLines(Sci::Line lineDoc, Sci::Line lineCount) {
-	for (int l = 0; l < lineCount; l++) {
-		InsertLine(lineDoc + l);
+	// All at once: a line at a time cost some 200 ns a line, so the first line to wrap in a text
+	// of millions of lines, which builds the table here, paused the window.
+	if (OneToOne()) {
+		linesInDocument += static_cast<LINE>(lineCount);
+	} else if (lineCount > 0) {
+		const LINE lineDocCast = static_cast<LINE>(lineDoc);
+		const LINE count = static_cast<LINE>(lineCount);
+		visible->InsertSpace(lineDocCast, count);
+		visible->FillRange(lineDocCast, 1, count);
+		expanded->InsertSpace(lineDocCast, count);
+		expanded->FillRange(lineDocCast, 1, count);
+		heights->InsertSpace(lineDocCast, count);
+		heights->FillRange(lineDocCast, 1, count);
+		foldDisplayTexts->InsertSpace(lineDocCast, count);
+		foldDisplayTexts->SetValueAt(lineDocCast, nullptr);
+		const Sci::Line lineDisplay = DisplayFromDoc(lineDoc);
+		displayLines->InsertUnitPartitions(lineDocCast, static_cast<LINE>(lineDisplay), count);
 	}
 	Check();
 }

@@ -118,6 +118,23 @@ public:
 		stepPartition++;
 	}
 
+	// The same as count calls of InsertPartition(partition + i, pos + i) each followed by
+	// InsertText(partition + i, 1), in one pass.
+	void InsertUnitPartitions(T partition, T pos, T count) {
+		if (count <= 0) {
+			return;
+		}
+		if (stepPartition < partition) {
+			ApplyStep(partition);
+		}
+		body->InsertValue(partition, count, pos);
+		for (T i = 1; i < count; i++) {
+			body->SetValueAt(partition + i, pos + i);
+		}
+		stepPartition += count;
+		InsertText(partition + count - 1, count);
+	}
+
 	void SetPartitionStartPosition(T partition, T pos) noexcept {
 		ApplyStep(partition+1);
 		if ((partition < 0) || (partition > body->Length())) {
