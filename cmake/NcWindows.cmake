@@ -8,12 +8,11 @@
 # nc_install_windows_program(<target>)
 # Installs the program in the install component <target>, at the top of the installation
 # folder. Everything it loads at run time is installed once, in the component windows_runtime:
-# Qt's and QScintilla's libraries, the compiler's runtime, Qt's Windows platform plugin, Qt's
-# Japanese translations and a qt.conf that tells Qt to find them beside the program.
+# Qt's libraries, the compiler's runtime, Qt's Windows platform plugin, Qt's Japanese
+# translations and a qt.conf that tells Qt to find them beside the program.
 #
 # NC_WINDOWS_DLL_DIRS: the folders of those libraries, for running tests from the build folder.
 enable_language(RC)
-find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
 
 set(nc_windows_folder ${PROJECT_SOURCE_DIR}/packaging/windows)
 
@@ -58,8 +57,6 @@ if(NOT NC_QTBASE_JA)
 endif()
 
 set(NC_WINDOWS_DLL_DIRS "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
-get_filename_component(dir "${QScintilla_DLL}" DIRECTORY)
-list(APPEND NC_WINDOWS_DLL_DIRS ${dir})
 foreach(dll ${nc_compiler_runtime})
   get_filename_component(dir ${dll} DIRECTORY)
   list(APPEND NC_WINDOWS_DLL_DIRS ${dir})
@@ -72,8 +69,7 @@ endfunction()
 
 set(runtime COMPONENT windows_runtime)
 install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
-              $<TARGET_FILE:Qt6::PrintSupport> ${QScintilla_DLL} ${nc_compiler_runtime}
-        DESTINATION . ${runtime})
+              ${nc_compiler_runtime} DESTINATION . ${runtime})
 install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms ${runtime})
 install(FILES ${NC_QTBASE_JA} ${nc_windows_folder}/qt.conf DESTINATION . ${runtime})
 

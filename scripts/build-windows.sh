@@ -2,11 +2,12 @@
 # Builds both programs for Windows on this Debian machine, tests their windows under wine and
 # Xvfb, and leaves the installers in build-windows/.
 #
-# Debian has no Qt for mingw, so Qt and QScintilla are built once from Debian's own source
-# packages into a cache outside the clone, keyed by their versions; later runs reuse it.
+# Debian has no Qt for mingw, so Qt is built once from Debian's own source package into a cache
+# outside the clone, keyed by its version; later runs reuse it. QScintilla is built with the
+# programs, from the copy in third_party/.
 #
 #   bash scripts/build-windows.sh              everything
-#   bash scripts/build-windows.sh --prebuilt   only the tools and the Qt/QScintilla cache
+#   bash scripts/build-windows.sh --prebuilt   only the tools and the Qt cache
 #   bash scripts/build-windows.sh --installer-test   only the test of the installers made before
 #
 # NC_WINDOWS_CACHE  where the cache lives (default /var/cache/nc-windows)
@@ -15,10 +16,9 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 qt_version=6.4.2
-qsci_version=2.13.3
 cache_root=${NC_WINDOWS_CACHE:-/var/cache/nc-windows}
-prefix=$cache_root/qt-$qt_version-qsci-$qsci_version
-work=$cache_root/work-qt-$qt_version-qsci-$qsci_version
+prefix=$cache_root/qt-$qt_version
+work=$cache_root/work-qt-$qt_version
 qt_jobs=${NC_QT_JOBS:-10}
 jobs=${NC_JOBS:-6}
 triple=x86_64-w64-mingw32
@@ -49,7 +49,7 @@ install_tools() {
     apt_install g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
         wine wine64 nsis xvfb xdotool imagemagick x11-utils locales cmake ninja-build \
         dpkg-dev perl python3 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
-        libqscintilla2-qt6-dev googletest fonts-ipafont-gothic fonts-noto-cjk
+        googletest fonts-ipafont-gothic fonts-noto-cjk
 }
 
 # The machine's own Debian entries, turned into source entries of the same archives, in a
@@ -92,8 +92,8 @@ source_lines() {
 
 fetch_sources() {
     local src=$work/src
-    if ls -d "$src"/qt6-base-*/ "$src"/qscintilla2-*/ >/dev/null 2>&1; then return 0; fi
-    say "fetching the source packages qt6-base and qscintilla2"
+    if ls -d "$src"/qt6-base-*/ >/dev/null 2>&1; then return 0; fi
+    say "fetching the source package qt6-base"
     local apt=$work/apt
     rm -rf "$apt" && mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$src"
     : >"$apt/empty.list"
@@ -105,7 +105,7 @@ fetch_sources() {
         -o DPkg::Lock::Timeout=600)
     trap 'rm -rf "$work/apt"' EXIT
     apt-get "${opts[@]}" update
-    (cd "$src" && apt-get "${opts[@]}" source qt6-base qscintilla2)
+    (cd "$src" && apt-get "${opts[@]}" source qt6-base)
     rm -rf "$apt"
     trap - EXIT
 }
@@ -150,31 +150,6 @@ build_qt() {
     rm -rf "$work/qt-build" # 2 GB of objects; the sources stay for a rebuild
 }
 
-# QScintilla has only a qmake project. Debian's Qt 6 qmake binary is called directly with the
-# cross Qt's own qt.conf, which points it at the Windows Qt. Its qmake feature file would go into
-# the host Qt, which belongs to Debian's packages, and is left out.
-build_qsci() {
-    [ -f "$prefix/.qsci-done" ] && return 0
-    say "building QScintilla $qsci_version for Windows"
-    local src
-    src=$(ls -d "$work"/src/qscintilla2-*/ | head -1)
-    rm -rf "$work/qsci-build" && mkdir -p "$work/qsci-build"
-    (
-        cd "$work/qsci-build"
-        /usr/lib/qt6/bin/qmake -qtconf "$prefix/bin/target_qt.conf" \
-            -early CROSS_COMPILE=$triple- \
-            QMAKE_CC=$triple-gcc-posix QMAKE_CXX=$triple-g++-posix \
-            QMAKE_LINK=$triple-g++-posix QMAKE_LINK_C=$triple-gcc-posix \
-            QMAKE_LINK_SHLIB=$triple-g++-posix \
-            CONFIG+=release CONFIG-=debug_and_release \
-            "$src/src/qscintilla.pro" -after "INSTALLS -= features"
-        make -j"$jobs"
-        make install
-    )
-    touch "$prefix/.qsci-done"
-    rm -rf "$work/qsci-build"
-}
-
 # GoogleTest for the generators' tests, from the sources Debian's googletest package installs.
 build_gtest() {
     [ -f "$prefix/.gtest-done" ] && return 0
@@ -196,7 +171,6 @@ prebuilt() {
     write_qt_toolchain
     fetch_sources
     build_qt
-    build_qsci
     build_gtest
     # Qt's Japanese translations are data, the same for every system: Debian's file of the same
     # Qt version, where the Windows Qt looks for it.

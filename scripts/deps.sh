@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev libqscintilla2-qt6-dev qt6-translations-l10n qt6-qpa-plugins
+  qt6-base-dev libgl-dev qt6-translations-l10n qt6-qpa-plugins
   fonts-ipafont-gothic
   xvfb xauth x11-utils desktop-file-utils
   dpkg-dev lintian appstream
