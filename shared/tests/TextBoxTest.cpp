@@ -974,9 +974,9 @@ void TextBoxTest::linesOnScreenAreCountedThroughEdits()
                                        TextBox::SCI_GETLENGTH))
                                  : lineStart(line) + static_cast<unsigned long>(column);
     if (deletedLines > 0)
-        m_box->SendScintilla(TextBox::SCI_DELETERANGE, at, lineStart(line + deletedLines) - at);
+        Apply(*m_box, {long(at), {}, long(lineStart(line + deletedLines) - at)});
     if (!inserted.isEmpty())
-        m_box->SendScintilla(TextBox::SCI_INSERTTEXT, at, inserted.toUtf8().constData());
+        Apply(*m_box, {long(at), inserted});
     wrapAll();
 
     const QStringList lines = m_box->text().split(u"\r\n"_qs);
