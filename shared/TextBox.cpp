@@ -199,6 +199,9 @@ TextBox::TextBox(QWidget* parent) : QsciScintilla(parent)
     // Unwrapped, a caret near the right edge would scroll the text sideways; every line fits
     // then, so the caret never leaves the box.
     SendScintilla(SCI_SETXCARETPOLICY, 0UL, 0L);
+    // The boxes have no annotations. Shown, as QScintilla starts them, Scintilla would count them
+    // again for every line an edit adds.
+    setAnnotationDisplay(AnnotationHidden);
     removeEditorCommands();
     matchShownStyle();
     SendScintilla(SCI_STYLESETVISIBLE, static_cast<unsigned long>(kUnshownStyle), 0L);
