@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Speed and memory of Tavrel's operations on huge position lists, measured on the real window
 // (offscreen, scripted dialogs), beside the floors that no program can beat on this machine.
 //

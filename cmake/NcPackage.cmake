@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 # Debian packages, one per program: cpack -G DEB in a build folder (a Release build for
 # distribution) gives tavrel_<version>_<arch>.deb and quonix_<version>_<arch>.deb. On Windows the
 # programs get installers instead (cmake/NcWindowsInstaller.cmake).

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 # Included only with BUILD_TESTING: Qt Test is looked for by the caller then, not before.
 #
 # Every test carries labels, so that a part of the suite runs alone:

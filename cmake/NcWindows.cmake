@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 # The two programs as Windows programs, built with mingw-w64 or on Windows itself.
 #
 # nc_windows_program(<target> TITLE <name> DESCRIPTION <text>)

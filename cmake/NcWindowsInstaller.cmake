@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 # The Windows installers, one per program: `cmake --build <build> --target installers` (or
 # cpack --config CPackConfig-<program>.cmake) gives Tavrel-<version>-win64.exe and
 # Quonix-<version>-win64.exe, 64-bit NSIS installers.

@@ -1,3 +1,6 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 # Cross-builds for 64-bit Windows with Debian's mingw-w64 (the -posix compilers, which have
 # std::thread) and runs what is built under wine: ctest runs the tests as Windows programs.
 #   cmake -S . -B build-windows -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw-w64.cmake

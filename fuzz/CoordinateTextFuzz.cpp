@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Properties of the position-list line reader and of the code page 932 conversion for any file:
 // every line of the text ends in CR LF, no CR or NUL of the file is lost or added beyond the one
 // line end a last open line gets, the box gets the same UTF-8 bytes however the file is cut into

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Properties of the DXF reader for any bytes: a drawing it reads has a candidate, and every
 // candidate is a finite position with a finite diameter (0 for a point) on a listed layer; its
 // warnings are counted, one entry a kind in the kinds' order; an error names a line of the text

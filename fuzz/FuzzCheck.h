@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #pragma once
 
 // How the property harnesses fail: the property's name on stderr, then abort(), which libFuzzer

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Properties of ReadHoles for any text: every hole and warning names a line of the text, in the
 // order of the lines; each hole's tool is one of the reading's tools or none, its cycle one of the
 // canned cycles; a hole is warned exactly when a kept warning names its line or it has no tool; each

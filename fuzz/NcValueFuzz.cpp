@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Properties of IsNumberText and FormatNcValue for any input, with each of the three patterns:
 // the result is the input unchanged or a plain ASCII decimal with the pattern's decimals;
 // formatting is idempotent; a text is a number exactly when formatting changes it or it is

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #pragma once
 
 // The check window "穴位置の確認" of both programs: it draws the holes of the program in one of

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # Checks of a built Debian package that need no installation, run by CTest (label package):
 #   check-package.sh files <package.deb> <expected-list>
 #       the regular files in the package are exactly the paths of the list, one per line

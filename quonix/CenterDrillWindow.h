@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #pragma once
 
 // Quonix's one window, 穴加工. The position box Text6 on the left with "開く" and "クリア－"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # Builds both programs for Windows on this Debian machine, tests their windows under wine and
 # Xvfb, and leaves the installers in build-windows/.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # Installs the Debian packages that building, running and testing need; does nothing when all are there.
 set -euo pipefail
 

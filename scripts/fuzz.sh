@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # Builds the libFuzzer targets of fuzz/ in build-fuzz/ and runs each for SECONDS (default 20),
 # starting from its seed corpus fuzz/seeds/<target>/. Ends non-zero on the first finding; the
 # input that caused it is left in build-fuzz/ as crash-*, leak-*, timeout-* or oom-*.

@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 """Writes docs/plate.dxf, the drawing of the README's picture of the import window: a plate of
 200 x 120 mm as a shop receives it, with python3-ezdxf (Debian) as the independent writer.
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # Installs what is missing, builds and starts one of the programs: run.sh tavrel | run.sh quonix
 set -euo pipefail
 cd "$(dirname "$0")/.."

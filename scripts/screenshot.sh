@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # Takes the pictures of the windows that the README shows, docs/<program>.png as each program
 # opens and docs/<program>-hole-check.png of its check window, under Xvfb so that they look the
 # same on every machine. The build folder is "build" unless given: screenshot.sh [build-folder]

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # nc/ and the toolkit-free cores of the file and code page layers, built for 64-bit Windows with
 # mingw-w64 (warnings as errors) and tested as Windows programs under wine, in a Japanese locale
 # so that wine's ANSI code page is 932. GoogleTest is built for Windows from the sources of

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # Installs what is missing, builds and runs every test, with warnings as errors. With --sanitize
 # the same suite runs under AddressSanitizer and UndefinedBehaviorSanitizer in a build folder of
 # its own.

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Reads every .dxf file under the folders it is given, as a drawing program's users would open
 // them, and checks what no file may do: crash or hang the reader (the test's time limit), give
 // a candidate that is not a finite position, name a layer that is not there, read differently a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Time and memory of reading drawings of many circles, as AutoCAD writes them (R2018, every
 // circle with its handle, owner and subclass markers), ASCII and binary.
 // Usage: dxf_read_bench [circles...]   (default 10000 100000)

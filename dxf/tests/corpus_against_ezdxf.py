@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 """Holds the reader against ezdxf on every .dxf file under the folders given: for each file that
 ezdxf reads, the candidates that dxf_corpus_check --candidates prints must be the ones that
 ezdxf finds (make_fixtures.py's Expected: ocs().to_wcs(), matrix44(), transform()), in the same

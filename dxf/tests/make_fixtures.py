@@ -1,4 +1,6 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 """Writes the DXF drawings of dxf/tests/fixtures/ with ezdxf (Debian's python3-ezdxf) and, beside
 each, the hole candidates that ezdxf itself finds in it (<name>.expected), so that the reader is
 held against a library written elsewhere: centres by ezdxf's ocs().to_wcs(), blocks expanded by

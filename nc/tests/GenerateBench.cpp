@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Time and peak memory of generating both programs over a large position list.
 // Usage: nc_generate_bench [positions]   (default 1,000,000)
 

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Prints what ReadHoles reads from each file named on the command line, one record a line, for
 // the comparison with another reader of programs (hole_check_differential.py):
 //   program <path> rule <0: T words, 1: M06>

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 """Holes of random programs as ReadHoles reads them, against LinuxCNC's rs274 interpreter.
 
 A seeded generator writes programs in what a Fanuc-style control and LinuxCNC read alike; each

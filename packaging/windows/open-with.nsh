@@ -1,3 +1,6 @@
+; SPDX-License-Identifier: GPL-3.0-or-later
+; SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 ; "Open with" for the files a program reads, without taking over their default program: the
 ; program's own class is offered beside the existing one, and nothing of the extension's default
 ; is changed. The uninstaller takes back exactly what the installer wrote.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 """Writes nc.png, the icon of both programs, from the picture below.
 
 The icon is 32 x 32 pixels in the 16 standard colours (a 4-bit palette PNG), the letters NC in

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // Code page 932 as the system converts it, the same on Linux (ICU's table) and on Windows (the
 // system's own): these tests run on both.
 #include "shared/Cp932Core.h"

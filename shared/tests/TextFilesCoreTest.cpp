@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 // The file layer on the system's own calls, the same on Linux and on Windows: these tests run on
 // both, real files in a temporary folder.
 #include "shared/TextFilesCore.h"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 # Runs the input-method test program ($1) with fcitx5 and Mozc under Xvfb.
 #
 # mozc_server ends at once when it runs as root, and fcitx5 then waits for it for ever: started by
