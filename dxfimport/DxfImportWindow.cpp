@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #include "dxfimport/DxfImportWindow.h"
 
 #include "holecheck/HoleCheckView.h"
@@ -15,9 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -554,13 +555,10 @@ void ImportDxf(shared::FileDialog& dialog, shared::MessageBoxes& boxes, shared::
     ImportDxfFile(boxes, box, path, parent);
 }
 
-QAction& AddDxfImportMenu(QMainWindow& window, QMenu& before, shared::FileDialog& dialog,
+QAction& AddDxfImportItem(QMenu& fileMenu, QWidget& window, shared::FileDialog& dialog,
                           shared::MessageBoxes& boxes, shared::TextBox& box)
 {
-    auto* menu = new QMenu(QStringLiteral("ファイル"), &window);
-    menu->setObjectName(QStringLiteral("mnuFile"));
-    window.menuBar()->insertMenu(before.menuAction(), menu);
-    QAction* item = menu->addAction(QStringLiteral("DXF図面から穴位置を読込..."));
+    QAction* item = fileMenu.addAction(QStringLiteral("DXF図面から穴位置を読込..."));
     item->setObjectName(QStringLiteral("mnuDxfImport"));
     item->setShortcut(QKeySequence(Qt::Key_F8));
     QObject::connect(item, &QAction::triggered, &window,

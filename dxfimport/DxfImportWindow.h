@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #pragma once
 
 // The import window "DXF図面から穴位置を読込" of both programs: the circles and points of a DXF
@@ -14,7 +17,7 @@
 // - The count and extent of the positions follow every choice; OK replaces the text of the
 //   position box with them, one line each, as "開く" does, and Cancel changes nothing.
 //
-// AddDxfImportMenu puts the menu "ファイル" with its item into a program's window.
+// AddDxfImportItem puts its item into a program's menu "ファイル".
 
 #include "dxf/Positions.h"
 #include "shared/Modal.h"
@@ -30,7 +33,7 @@ class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QListWidget;
-class QMainWindow;
+class QWidget;
 class QMenu;
 class QPushButton;
 
@@ -96,9 +99,9 @@ void ImportDxfFile(shared::MessageBoxes& boxes, shared::TextBox& box, const QStr
 void ImportDxf(shared::FileDialog& dialog, shared::MessageBoxes& boxes, shared::TextBox& box,
                QWidget* parent);
 
-// The menu "ファイル" (mnuFile) before the menu `before` of the window's menu bar, with its one
-// item "DXF図面から穴位置を読込..." (mnuDxfImport, F8), which imports into box.
-QAction& AddDxfImportMenu(QMainWindow& window, QMenu& before, shared::FileDialog& dialog,
+// The item "DXF図面から穴位置を読込..." (mnuDxfImport, F8) of the window's menu "ファイル",
+// which imports into box.
+QAction& AddDxfImportItem(QMenu& fileMenu, QWidget& window, shared::FileDialog& dialog,
                           shared::MessageBoxes& boxes, shared::TextBox& box);
 
 } // namespace dxfimport

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #include "quonix/CenterDrillWindow.h"
 
 #include "dxfimport/DxfImportWindow.h"
@@ -105,7 +108,7 @@ void CenterDrillWindow::connectEvents()
 // "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
 void CenterDrillWindow::createFileMenu()
 {
-    dxfimport::AddDxfImportMenu(*this, viewMenu(), fileDialog(), messageBoxes(), m_text6);
+    dxfimport::AddDxfImportItem(fileMenu(), *this, fileDialog(), messageBoxes(), m_text6);
 }
 
 // "穴位置の確認" draws the program of the output box, each tool that the tool list offers in a

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #include "shared/Form.h"
 
 #include "shared/Appearance.h"
@@ -266,14 +269,30 @@ void Form::createMenu()
     });
 }
 
-QMenu& Form::viewMenu()
+// The menus beyond the design's "ヘルプ" stand in one order, ファイル, 編集, 表示, ヘルプ, whichever
+// a window asks for first.
+QMenu& Form::menu(MenuSlot slot)
 {
-    if (!m_viewMenu) {
-        m_viewMenu = new QMenu(QStringLiteral("表示"), this);
-        m_viewMenu->setObjectName(QStringLiteral("mnuView"));
-        menuBar()->insertMenu(m_helpMenu->menuAction(), m_viewMenu);
+    struct Caption {
+        const char* text;
+        const char* name;
+    };
+    static constexpr Caption captions[] = {
+        {"ファイル", "mnuFile"}, {"編集", "mnuEdit"}, {"表示", "mnuView"}};
+    const auto index = static_cast<std::size_t>(slot);
+    QMenu*& made = m_menus[index];
+    if (!made) {
+        made = new QMenu(QString::fromUtf8(captions[index].text), this);
+        made->setObjectName(QLatin1String(captions[index].name));
+        QAction* before = m_helpMenu->menuAction();
+        for (std::size_t later = index + 1; later < m_menus.size(); ++later)
+            if (m_menus[later]) {
+                before = m_menus[later]->menuAction();
+                break;
+            }
+        menuBar()->insertMenu(before, made);
     }
-    return *m_viewMenu;
+    return *made;
 }
 
 // The design places the client area, below the menu bar, on the screen. A geometry set before

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #pragma once
 
 // The window kit: a program's one window written down as data and built from it.
@@ -7,8 +10,8 @@
 //   and the label that names it), the order of focus and the text of the how-to box. Tests hold
 //   the real widgets against a table of their own.
 // - Form is the QMainWindow built from a FormDesign: the controls lie at fixed places on a plain
-//   grey client area below the menu bar "ヘルプ" (with "表示" before it once a window asks for
-//   viewMenu()), nothing moves on a resize, there is no maximize button. A program's window
+//   grey client area below the menu bar "ヘルプ" (with "ファイル", "編集" and "表示" before it
+//   once a window asks for them), nothing moves on a resize, there is no maximize button. A program's window
 //   derives from it, finds its controls by name with control<T>() and connects the events it
 //   handles.
 //
@@ -26,6 +29,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -149,13 +153,18 @@ protected:
     void openOnClick(const QString& button, TextBox& box, const QString& openFilter);
     void saveOnClick(const QString& button, const TextBox& box);
     void clearOnClick(const QString& button, TextBox& box);
-    // The menu "表示" (mnuView), before "ヘルプ"; made on first use.
-    QMenu& viewMenu();
+    // The menus "ファイル" (mnuFile), "編集" (mnuEdit) and "表示" (mnuView), in that order before
+    // "ヘルプ"; each made on first use.
+    QMenu& fileMenu() { return menu(MenuSlot::File); }
+    QMenu& editMenu() { return menu(MenuSlot::Edit); }
+    QMenu& viewMenu() { return menu(MenuSlot::View); }
 
 private:
     void createControls();
     void orderFocus();
     void createMenu();
+    enum class MenuSlot { File, Edit, View };
+    QMenu& menu(MenuSlot slot);
     void placeWindow();
     QWidget& controlWidget(const QString& name) const;
     [[noreturn]] void failNoControl(const QString& name) const;
@@ -163,7 +172,7 @@ private:
     const FormDesign& m_design;
     QWidget* m_client = nullptr;
     QMenu* m_helpMenu = nullptr;
-    QMenu* m_viewMenu = nullptr;
+    std::array<QMenu*, 3> m_menus{}; // by MenuSlot
     std::unique_ptr<FileDialog> m_fileDialog;
     std::unique_ptr<MessageBoxes> m_messageBoxes;
     TextBox* m_openBox = nullptr; // the box of openOnClick

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #include "tavrel/HoleMachiningWindow.h"
 
 #include "dxfimport/DxfImportWindow.h"
@@ -193,7 +196,7 @@ void HoleMachiningWindow::connectEvents()
 // "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
 void HoleMachiningWindow::createFileMenu()
 {
-    dxfimport::AddDxfImportMenu(*this, viewMenu(), fileDialog(), messageBoxes(), m_text6);
+    dxfimport::AddDxfImportItem(fileMenu(), *this, fileDialog(), messageBoxes(), m_text6);
 }
 
 // "穴位置の確認" draws the program of the output box or of the accumulation box, each tool that

@@ -1,3 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
 #include "dxfimport/DxfImportWindow.h"
 
 #include "holecheck/HoleCheckView.h"
