@@ -278,6 +278,23 @@ void TextBox::appendUtf8Text(std::string_view utf8)
     wrapChangedLines();
 }
 
+void TextBox::replaceSelectionAsOneEdit(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    SendScintilla(SCI_BEGINUNDOACTION);
+    SendScintilla(SCI_TARGETFROMSELECTION);
+    SendScintilla(SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.constData());
+    SendScintilla(SCI_ENDUNDOACTION);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
+}
+
+void TextBox::replaceAllAsOneEdit(const QString& text)
+{
+    SendScintilla(SCI_SETSEL, 0UL, -1L);
+    replaceSelectionAsOneEdit(text);
+    SendScintilla(SCI_GOTOPOS, 0UL);
+}
+
 // Shows document, unwrapped, in place of the box's own, which Scintilla then drops; from nullptr:
 // a new empty one. The code page, line end mode and tab width belong to Scintilla's document.
 void TextBox::replaceDocument(void* document)

@@ -69,6 +69,11 @@ public:
     // Adds to the end, as setting the whole text would: the caret goes to the start and the
     // change cannot be undone.
     void appendUtf8Text(std::string_view utf8);
+    // Text that a window writes into the box for the operator (positions from a drawing, a
+    // pattern, a new order): one step that 元に戻す takes back whole. The first replaces the
+    // selection, or inserts at the caret when nothing is selected; the second the whole text.
+    void replaceSelectionAsOneEdit(const QString& text);
+    void replaceAllAsOneEdit(const QString& text);
     // Shows text in place of the box's own, as setUtf8Text would, without copying it.
     virtual void takeText(OffscreenText& text);
 

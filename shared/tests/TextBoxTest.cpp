@@ -51,6 +51,8 @@ private slots:
     void tabMovesTheFocus();
     void setTextCannotBeUndone_data();
     void setTextCannotBeUndone();
+    void writtenTextIsOneUndoStep_data();
+    void writtenTextIsOneUndoStep();
     void utf8TextComesBackExactly_data();
     void utf8TextComesBackExactly();
     void everyLineEndBreaksTheLine();
@@ -378,6 +380,49 @@ void TextBoxTest::setTextCannotBeUndone()
         m_box->setText(u"LOADED"_qs);
     QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(m_box->text(), text);
+}
+
+void TextBoxTest::writtenTextIsOneUndoStep_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("written");
+
+    // The box holds "X1.\r\nX2.\r\n"; from..to is the selection, from alone the caret.
+    QTest::newRow("at the caret, the end") << false << 10 << 10 << u"X3.\r\nX4.\r\n"_qs;
+    QTest::newRow("at the caret, mid-line") << false << 1 << 1 << u"9"_qs;
+    QTest::newRow("over the selection") << false << 5 << 10 << u"Y5.\r\n"_qs;
+    QTest::newRow("the whole text") << true << 3 << 3 << u"X0.Y0.\r\nX9.Y9.\r\n"_qs;
+    QTest::newRow("the whole text, Japanese") << true << 0 << 0 << u"(穴)\r\nX1.\r\n"_qs;
+}
+
+// One Ctrl+Z takes the whole of it back, and nothing typed before it, so that an import or a
+// pattern never costs the operator the text that was there.
+void TextBoxTest::writtenTextIsOneUndoStep()
+{
+    QFETCH(bool, whole);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, written);
+    QTest::keyClicks(m_box, u"x1."_qs);
+    QTest::keyClick(m_box, Qt::Key_Return);
+    QTest::keyClicks(m_box, u"x2."_qs);
+    QTest::keyClick(m_box, Qt::Key_Return);
+    const QString before = m_box->text();
+    QCOMPARE(before, u"X1.\r\nX2.\r\n"_qs);
+    m_box->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(from),
+                         static_cast<long>(to));
+    if (whole)
+        m_box->replaceAllAsOneEdit(written);
+    else
+        m_box->replaceSelectionAsOneEdit(written);
+    const QString expected = whole ? written : before.left(from) + written + before.mid(to);
+    QCOMPARE(m_box->text(), expected);
+    QTest::keyClick(m_box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(m_box->text(), before);
+    QTest::keyClick(m_box, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(m_box->text(), expected);
 }
 
 void TextBoxTest::utf8TextComesBackExactly_data()
