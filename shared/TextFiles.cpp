@@ -58,13 +58,15 @@ QString Sentence(const files::Failure& failure)
     case Problem::TooLarge:
         return QStringLiteral("ファイルが大きすぎます。大きさは %1 バイトで、読み込めるのは %2 "
                               "バイトまでです。")
-            .arg(QString::number(failure.size), QString::number(failure.limit));
+            .arg(QString::number(failure.tooLarge.fileBytes),
+                 QString::number(failure.tooLarge.mostBytes));
     case Problem::ReadBroken:
         return QStringLiteral("読み込みの途中でエラーが起きました。");
     case Problem::EndedEarly:
         return QStringLiteral("読み込みの途中でファイルが終わりました。%1 バイトのうち %2 "
                               "バイトしか読めませんでした。")
-            .arg(QString::number(failure.size), QString::number(failure.limit));
+            .arg(QString::number(failure.endedEarly.fileBytes),
+                 QString::number(failure.endedEarly.readBytes));
     case Problem::InUse:
         return QStringLiteral("ほかのプログラムが使用中です。");
     case Problem::DiskFull:
@@ -84,7 +86,8 @@ QString Sentence(const files::Failure& failure)
     case Problem::NoRoom:
         return QStringLiteral("ディスクの空き容量が足りません。書き込むのは %1 バイトで、空きは %2 "
                               "バイトです。")
-            .arg(QString::number(failure.size), QString::number(failure.limit));
+            .arg(QString::number(failure.noRoom.writeBytes),
+                 QString::number(failure.noRoom.roomBytes));
     }
     return QStringLiteral("ファイルを開けませんでした。");
 }

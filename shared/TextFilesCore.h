@@ -26,26 +26,36 @@ enum class Problem {
     IsSocket,
     NotRegular,
     SameNameFolder, // a save's name is that of a folder
-    TooLarge,       // size: the file's, limit: the largest read
+    TooLarge,
     ReadBroken,
-    EndedEarly, // size: at the start, limit: the bytes read
-    InUse,      // another program holds the file open without sharing it, or has locked it
+    EndedEarly,
+    InUse, // another program holds the file open without sharing it, or has locked it
     DiskFull,
-    NoFolder,        // folder
-    NoRightToFolder, // folder
+    NoFolder,
+    NoRightToFolder,
     NoRightToFile,
     ReadOnlyMedium,
     DiskBroken,
     WriteFailed,
-    NoRoom, // size: the bytes to write, limit: the room on the disk
+    NoRoom,
 };
 
 struct Failure {
     Problem problem;
     std::string systemText = {}; // the system's own words in UTF-8, empty where there are none
-    std::string folder = {};     // UTF-8, for the problems of a folder
-    std::int64_t size = 0;
-    std::int64_t limit = 0;
+    std::string folder = {};     // UTF-8, for NoFolder and NoRightToFolder
+    struct TooLargeSizes {
+        std::int64_t fileBytes = 0; // the size at the start, or what was read once it grew past
+        std::int64_t mostBytes = 0; // the largest file read
+    } tooLarge = {};
+    struct EndedEarlySizes {
+        std::int64_t fileBytes = 0; // the size at the start
+        std::int64_t readBytes = 0;
+    } endedEarly = {};
+    struct NoRoomSizes {
+        std::int64_t writeBytes = 0;
+        std::int64_t roomBytes = 0; // free on the disk
+    } noRoom = {};
     bool oldFileKept = false; // a file was there and is unchanged
     bool midway = false;      // a write in place failed after its first byte
 };

@@ -120,7 +120,7 @@ std::optional<Failure> ReadWholeFile(const fs::path& path, std::int64_t maxBytes
     if (std::optional<Failure> notAFile = NotAFile(status.st_mode))
         return notAFile;
     if (status.st_size > maxBytes)
-        return Failure{Problem::TooLarge, {}, {}, status.st_size, maxBytes};
+        return Failure{.problem = Problem::TooLarge, .tooLarge = {status.st_size, maxBytes}};
     // A regular file it is: a slow disk or share may now make the reads wait.
     if (const int flags = ::fcntl(file.get(), F_GETFL);
         flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
@@ -137,12 +137,12 @@ std::optional<Failure> ReadWholeFile(const fs::path& path, std::int64_t maxBytes
         total += got;
         // Grown while it was read.
         if (total > maxBytes)
-            return Failure{Problem::TooLarge, {}, {}, total, maxBytes};
+            return Failure{.problem = Problem::TooLarge, .tooLarge = {total, maxBytes}};
         addBytes(std::string_view(buffer.data(), std::size_t(got)));
     }
     // The end came before the size that the file had when it was opened.
     if (total < status.st_size)
-        return Failure{Problem::EndedEarly, {}, {}, status.st_size, total};
+        return Failure{.problem = Problem::EndedEarly, .endedEarly = {status.st_size, total}};
     return std::nullopt;
 }
 
@@ -438,7 +438,7 @@ std::optional<Failure> WriteInPlace(const fs::path& target, const std::vector<st
     const std::int64_t room = std::int64_t(disk.f_bavail) * std::int64_t(disk.f_frsize) +
                               std::int64_t(status.st_blocks) * 512;
     if (total > room)
-        return Failure{Problem::NoRoom, {}, {}, total, room, true};
+        return Failure{.problem = Problem::NoRoom, .noRoom = {total, room}, .oldFileKept = true};
 
     bool wroteSome = false;
     int error = WriteAll(file.get(), pieces, &wroteSome);
@@ -490,7 +490,7 @@ std::optional<Failure> WriteWholeFile(const fs::path& path, const std::vector<st
             // Root may write anything, but a file that nobody may write is protected against
             // mistakes, root's too.
             if ((status.st_mode & 0222) == 0)
-                return Failure{Problem::NoRightToFile, {}, {}, 0, 0, true};
+                return Failure{.problem = Problem::NoRightToFile, .oldFileKept = true};
             if (::access(target.c_str(), W_OK) != 0) {
                 const int error = errno;
                 // A write-protected medium is no matter of the file's rights.

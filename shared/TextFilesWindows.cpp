@@ -155,7 +155,7 @@ std::optional<Failure> ReadWholeFile(const fs::path& path, std::int64_t maxBytes
         return notAFile;
     const std::int64_t size = SizeOf(info);
     if (size > maxBytes)
-        return Failure{Problem::TooLarge, {}, {}, size, maxBytes};
+        return Failure{.problem = Problem::TooLarge, .tooLarge = {size, maxBytes}};
 
     std::string buffer(kReadPieceBytes, '\0');
     std::int64_t total = 0;
@@ -170,11 +170,11 @@ std::optional<Failure> ReadWholeFile(const fs::path& path, std::int64_t maxBytes
         total += got;
         // Grown while it was read.
         if (total > maxBytes)
-            return Failure{Problem::TooLarge, {}, {}, total, maxBytes};
+            return Failure{.problem = Problem::TooLarge, .tooLarge = {total, maxBytes}};
         addBytes(std::string_view(buffer.data(), got));
     }
     if (total < size)
-        return Failure{Problem::EndedEarly, {}, {}, size, total};
+        return Failure{.problem = Problem::EndedEarly, .endedEarly = {size, total}};
     return std::nullopt;
 }
 
@@ -287,7 +287,7 @@ std::optional<Failure> Look(const fs::path& path, std::optional<Existing>& exist
 std::optional<Failure> CheckWritable(const Existing& existing)
 {
     if (existing.info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        return Failure{Problem::NoRightToFile, {}, {}, 0, 0, true};
+        return Failure{.problem = Problem::NoRightToFile, .oldFileKept = true};
     const Handle file(CreateFileW(existing.target.c_str(), GENERIC_WRITE, kShareAll, nullptr,
                                   OPEN_EXISTING, 0, nullptr));
     if (file.valid())
@@ -388,7 +388,7 @@ std::optional<Failure> WriteInPlace(const Existing& existing,
         return Kept(WriteFailure(GetLastError(), target), true);
     const std::int64_t room = std::int64_t(available.QuadPart) + SizeOf(existing.info);
     if (total > room)
-        return Failure{Problem::NoRoom, {}, {}, total, room, true};
+        return Failure{.problem = Problem::NoRoom, .noRoom = {total, room}, .oldFileKept = true};
 
     Handle file(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                             0, nullptr));

@@ -210,8 +210,8 @@ TEST_F(TextFilesCoreTest, LargeFileIsRefusedWithItsSize)
     EXPECT_EQ(ReadWith(file(), failure, 1000), "");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->problem, Problem::TooLarge);
-    EXPECT_EQ(failure->size, 1001);
-    EXPECT_EQ(failure->limit, 1000);
+    EXPECT_EQ(failure->tooLarge.fileBytes, 1001);
+    EXPECT_EQ(failure->tooLarge.mostBytes, 1000);
 }
 
 // A file that another program holds open without sharing it is named as such, for reading and
