@@ -88,11 +88,6 @@ struct PositionList {
 PositionList ChoosePositions(std::span<const Candidate> candidates, const Grouping& grouping,
                              const Choice& choice, const Request& request);
 
-// The shortening of the short path stops after this many steps (a step is one move
-// looked at or one hole moved by a reversal), so that the result does not depend on the
-// machine's speed. The whole short path of 100,000 scattered holes takes about a second.
-inline constexpr std::uint64_t kShortPathSteps = 60'000'000;
-
 // The millimetres as a number of the lines: "50.", "-30.", "12.5", "0.001", "0.".
 std::string MillimetreText(double millimetres);
 
