@@ -111,7 +111,8 @@ bool NarrowTyping::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     // A key event's text cannot be changed: the widget gets a narrowed copy in its place, which
-    // comes past this filter again unchanged.
+    // comes past this filter again unchanged and goes on to the parents itself when the widget
+    // leaves it; the original, accepted, goes no further.
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
@@ -122,7 +123,7 @@ bool NarrowTyping::eventFilter(QObject* watched, QEvent* event)
                        key->nativeVirtualKey(), key->nativeModifiers(), narrow, key->isAutoRepeat(),
                        key->count());
     QCoreApplication::sendEvent(watched, &narrowed);
-    key->setAccepted(narrowed.isAccepted());
+    key->accept();
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "shared/KeyFilter.h"
 
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 using shared::NarrowTyped;
@@ -19,6 +21,8 @@ private slots:
     void narrowTyped_data();
     void narrowTyped();
     void narrowTypedText();
+    void narrowTypingKeyReachesParentOnce_data();
+    void narrowTypingKeyReachesParentOnce();
 };
 
 namespace {
@@ -28,6 +32,19 @@ qint16 Code(quint16 bytes)
 {
     return static_cast<qint16>(bytes);
 }
+
+// A window that notes the text of every key its children leave to it.
+class KeyNotingWindow : public QWidget {
+public:
+    QStringList keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        keys << event->text();
+        event->ignore();
+    }
+};
 
 } // namespace
 
@@ -145,5 +162,36 @@ void KeyFilterTest::narrowTypedText()
     QCOMPARE(NarrowTyped(u""), QString());
 }
 
-QTEST_GUILESS_MAIN(KeyFilterTest)
+void KeyFilterTest::narrowTypingKeyReachesParentOnce_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("fieldText");
+    QTest::addColumn<QStringList>("parentKeys");
+    QTest::newRow("full-width key the field takes") << false << u"Ｘ"_qs << u"X"_qs << QStringList();
+    QTest::newRow("full-width key a read-only field leaves")
+        << true << u"Ｘ"_qs << QString() << QStringList{u"X"_qs};
+    QTest::newRow("narrow key a read-only field leaves")
+        << true << u"X"_qs << QString() << QStringList{u"X"_qs};
+}
+
+// A key that the field does not take goes on to the window once, narrowed, and never also as it
+// was typed.
+void KeyFilterTest::narrowTypingKeyReachesParentOnce()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, typed);
+    QFETCH(QString, fieldText);
+    QFETCH(QStringList, parentKeys);
+    KeyNotingWindow window;
+    auto* field = new QLineEdit(&window);
+    field->setReadOnly(readOnly);
+    shared::NarrowTyping::install(*field);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, typed);
+    QCoreApplication::sendEvent(field, &key);
+    QCOMPARE(field->text(), fieldText);
+    QCOMPARE(window.keys, parentKeys);
+}
+
+QTEST_MAIN(KeyFilterTest)
 #include "KeyFilterTest.moc"
