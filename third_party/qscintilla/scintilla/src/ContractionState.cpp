@@ -211,10 +211,14 @@ Sci::Line ContractionState<LINE>::DocFromDisplay(Sci::Line lineDisplay) const {
 template <typename LINE>
 void ContractionState<LINE>::InsertLines(Sci::Line lineDoc, Sci::Line lineCount) {
 	// All at once: a line at a time cost some 200 ns a line, so the first line to wrap in a text
-	// of millions of lines, which builds the table here, paused the window.
+	// of millions of lines, which builds the table here, paused the window. A count of none or
+	// fewer changes nothing, as with the loop.
+	if (lineCount <= 0) {
+		return;
+	}
 	if (OneToOne()) {
 		linesInDocument += static_cast<LINE>(lineCount);
-	} else if (lineCount > 0) {
+	} else {
 		const LINE lineDocCast = static_cast<LINE>(lineDoc);
 		const LINE count = static_cast<LINE>(lineCount);
 		visible->InsertSpace(lineDocCast, count);
