@@ -4,10 +4,9 @@
 #include "dxf/Positions.h"
 
 #include "drillpath/ShortPath.h"
+#include "nc/Millimetres.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 
 namespace dxf {
@@ -18,8 +17,7 @@ namespace {
 std::int64_t Micrometres(double millimetres)
 {
     constexpr double kLargest = 9e15; // well inside std::int64_t
-    return static_cast<std::int64_t>(
-        std::llround(std::clamp(millimetres * 1000, -kLargest, kLargest)));
+    return static_cast<std::int64_t>(std::clamp(nc::Thousandths(millimetres), -kLargest, kLargest));
 }
 
 // Rows of equal Y upwards, the first from left to right, the next back, and so on.
@@ -37,13 +35,6 @@ void SortInRows(std::vector<Position>& positions)
         backwards = !backwards;
         row = end;
     }
-}
-
-// The millimetres rounded to the last decimal written, in thousandths: a whole number, +0 for
-// zero. Kept as a double, so that a position beyond any integer type still has its own key.
-double Thousandths(double millimetres)
-{
-    return std::nearbyint(millimetres * 1000) + 0.0;
 }
 
 } // namespace
@@ -140,8 +131,8 @@ PositionList ChoosePositions(std::span<const Candidate> candidates, const Groupi
     std::vector<Key> keys;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (chosen(i))
-            keys.push_back({Thousandths(candidates[i].x * scale - list.originX),
-                            Thousandths(candidates[i].y * scale - list.originY), i});
+            keys.push_back({nc::Thousandths(candidates[i].x * scale - list.originX),
+                            nc::Thousandths(candidates[i].y * scale - list.originY), i});
     }
     std::vector<Key> byPosition = keys;
     std::sort(byPosition.begin(), byPosition.end());
@@ -179,27 +170,13 @@ PositionList ChoosePositions(std::span<const Candidate> candidates, const Groupi
     return list;
 }
 
-std::string MillimetreText(double millimetres)
-{
-    // Fixed notation of a double's largest value is some 310 characters.
-    std::array<char, 400> buffer{};
-    const auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                            millimetres, std::chars_format::fixed, 3);
-    std::string text(buffer.data(), error == std::errc{} ? end : buffer.data());
-    while (text.ends_with('0'))
-        text.pop_back();
-    if (text == "-0.")
-        return "0.";
-    return text;
-}
-
 std::string PositionLine(const Position& position)
 {
     // Appended, not "X" + ...: GCC 12 for mingw takes a literal before a temporary for an overlap.
     std::string line = "X";
-    line += MillimetreText(position.x);
+    line += nc::MillimetreText(position.x);
     line += 'Y';
-    line += MillimetreText(position.y);
+    line += nc::MillimetreText(position.y);
     return line;
 }
 

@@ -88,9 +88,6 @@ struct PositionList {
 PositionList ChoosePositions(std::span<const Candidate> candidates, const Grouping& grouping,
                              const Choice& choice, const Request& request);
 
-// The millimetres as a number of the lines: "50.", "-30.", "12.5", "0.001", "0.".
-std::string MillimetreText(double millimetres);
-
 // "X50.Y-30."
 std::string PositionLine(const Position& position);
 

@@ -4,6 +4,7 @@
 #include "dxfimport/DxfImportWindow.h"
 
 #include "holecheck/HoleCheckView.h"
+#include "nc/Millimetres.h"
 #include "shared/Cp932.h"
 #include "shared/TextBox.h"
 #include "shared/TextFiles.h"
@@ -66,7 +67,7 @@ QString UnitCaption(dxf::Units units)
 
 QString Mm(double millimetres)
 {
-    return QString::fromStdString(dxf::MillimetreText(millimetres));
+    return QString::fromStdString(nc::MillimetreText(millimetres));
 }
 
 QString DiameterCaption(const dxf::DiameterGroup& group)

@@ -44,8 +44,8 @@ double Thousandths(double millimetres)
     const double product = millimetres * 1000;
     const double magnitude = std::abs(product);
     if (magnitude < kExactThousandths) {
-        const double unit = std::nextafter(magnitude, std::numeric_limits<double>::infinity()) -
-                            magnitude;
+        const double unit =
+            std::nextafter(magnitude, std::numeric_limits<double>::infinity()) - magnitude;
         if (std::abs(magnitude - std::floor(magnitude) - 0.5) > 4 * unit)
             return std::round(product) + 0.0;
     }

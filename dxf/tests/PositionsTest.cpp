@@ -44,35 +44,7 @@ std::vector<std::string> Choose(const std::vector<Candidate>& candidates, dxf::R
         dxf::ChoosePositions(candidates, grouping, dxf::FirstChoice(grouping, layers), request));
 }
 
-// ---- The numbers of the lines
-
-struct NumberRow {
-    const char* name;
-    double millimetres;
-    const char* text;
-};
-
-class MillimetreTextTest : public testing::TestWithParam<NumberRow> {};
-
-TEST_P(MillimetreTextTest, WritesAtMostThreeDecimalsAndAlwaysThePoint)
-{
-    EXPECT_EQ(dxf::MillimetreText(GetParam().millimetres), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, MillimetreTextTest,
-    testing::Values(NumberRow{"Whole", 50, "50."}, NumberRow{"NegativeWhole", -30, "-30."},
-                    NumberRow{"Zero", 0, "0."}, NumberRow{"MinusZero", -0.0, "0."},
-                    NumberRow{"SmallNegativeRoundsToZero", -0.0004, "0."},
-                    NumberRow{"OneDecimal", 12.5, "12.5"},
-                    NumberRow{"ThreeDecimals", -0.125, "-0.125"},
-                    NumberRow{"RoundedToThree", 12.34567, "12.346"},
-                    NumberRow{"TrailingZerosDropped", 7.10, "7.1"},
-                    NumberRow{"SumOfTenths", 0.1 + 0.2, "0.3"},
-                    NumberRow{"ThousandthRoundsUp", 0.9996, "1."},
-                    NumberRow{"LargeExact", 98765.4321, "98765.432"},
-                    NumberRow{"InchConverted", 1.75 * 25.4, "44.45"}),
-    [](const testing::TestParamInfo<NumberRow>& info) { return std::string(info.param.name); });
+// ---- The lines
 
 TEST(PositionTextTest, EachLineEndsInCrLfAndNoPositionIsTheEmptyText)
 {
@@ -153,6 +125,18 @@ TEST(ChoiceTest, APositionSharedByChosenCirclesIsWrittenOnce)
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"X10.Y10.", "X20.Y0.", "X30.Y0."}));
     ASSERT_EQ(list.positions.size(), 3U);
     EXPECT_EQ(list.positions[1].candidate, 2U); // the first one drawn
+}
+
+TEST(ChoiceTest, ATieIsGroupedAndWrittenAsTyped)
+{
+    // 0.0125 is stored a little below the tie, 12.5 thousandths exactly once multiplied; the
+    // line, the duplicates and the diameter group all take it as typed, as 0.013.
+    const std::vector<Candidate> candidates{Circle(0.0125, 0, 0.0125), Circle(0.013, 0, 0.013)};
+    const dxf::Grouping grouping = dxf::GroupByDiameter(candidates, 1);
+    ASSERT_EQ(grouping.groups.size(), 1U);
+    EXPECT_EQ(grouping.groups[0].micrometres, 13);
+    EXPECT_EQ(Lines(dxf::ChoosePositions(candidates, grouping, dxf::FirstChoice(grouping, {}), {})),
+              (std::vector<std::string>{"X0.013Y0."}));
 }
 
 // ---- Units and origin
