@@ -28,5 +28,18 @@ echo "installing: ${missing[*]}" >&2
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Another apt run, such as the system's updater after boot, holds apt's locks for a while: wait
+# for it. apt-get waits for the lock of the packages when told to, but update (apt 2.6) not for
+# that of its lists, so that is tried again, for as long, on that failure alone.
+for attempt in $(seq 120); do
+  if output=$($sudo env LC_ALL=C apt-get -o DPkg::Lock::Timeout=600 update -qq 2>&1); then
+    break
+  fi
+  if [[ $output != *"Could not get lock"* ]] || [ "$attempt" -eq 120 ]; then
+    echo "$output" >&2
+    exit 1
+  fi
+  sleep 5
+done
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" \
+  >/dev/null
