@@ -84,4 +84,14 @@ std::string MillimetreText(double millimetres)
     return text;
 }
 
+std::string PositionLine(double x, double y)
+{
+    // Appended, not "X" + ...: GCC 12 for mingw takes a literal before a temporary for an overlap.
+    std::string line = "X";
+    line += MillimetreText(x);
+    line += 'Y';
+    line += MillimetreText(y);
+    return line;
+}
+
 } // namespace nc

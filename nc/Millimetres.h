@@ -21,6 +21,9 @@ namespace nc {
 // MillimetreText(-0.0004) == "0.", MillimetreText(50) == "50."
 std::string MillimetreText(double millimetres);
 
+// A line of the position box: PositionLine(50, -30) == "X50.Y-30.".
+std::string PositionLine(double x, double y);
+
 // The same rounding in whole thousandths of a millimetre, +0 for zero: a key that two values
 // share exactly when MillimetreText writes them alike, up to some 1E305 mm, beyond which it is
 // ±infinity. Thousandths(0.0125) == 13.

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
+#include "nc/HolePatterns.h"
+
+#include "nc/Millimetres.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace nc {
+
+CosSin CosSinDegrees(double degrees)
+{
+    // To within 45° of a quarter turn, the rest by swapping and signs: exact at the quarters,
+    // and 30° and 150° differ only in sign.
+    const double turned = std::fmod(degrees, 360.0);
+    const double quarters = std::round(turned / 90);
+    const double rest = (turned - quarters * 90) * (std::numbers::pi / 180);
+    const double c = std::cos(rest);
+    const double s = std::sin(rest);
+    switch ((static_cast<int>(quarters) % 4 + 4) % 4) {
+    case 0:
+        return {c, s};
+    case 1:
+        return {-s, c};
+    case 2:
+        return {-c, -s};
+    default:
+        return {s, -c};
+    }
+}
+
+std::vector<PatternHole> BoltCircleHoles(const BoltCircle& circle)
+{
+    const double sign = circle.turn == Turn::Clockwise ? -1 : 1;
+    std::vector<PatternHole> holes;
+    holes.reserve(circle.count);
+    for (std::size_t i = 0; i < circle.count; ++i) {
+        const auto step = static_cast<double>(i);
+        const double from = circle.pitchDegrees ? step * *circle.pitchDegrees
+                                                : step * 360 / static_cast<double>(circle.count);
+        const CosSin at = CosSinDegrees(circle.startDegrees + sign * from);
+        holes.push_back(
+            {circle.centreX + circle.radius * at.cos, circle.centreY + circle.radius * at.sin, i});
+    }
+    return holes;
+}
+
+std::vector<PatternHole> GridHoles(const Grid& grid)
+{
+    std::vector<bool> out(grid.countX * grid.countY, false);
+    for (const std::size_t index : grid.leftOut) {
+        if (index < out.size())
+            out[index] = true;
+    }
+    const CosSin turn = CosSinDegrees(grid.rotationDegrees);
+    std::vector<PatternHole> holes;
+    holes.reserve(out.size() - static_cast<std::size_t>(std::ranges::count(out, true)));
+    for (std::size_t row = 0; row < grid.countY; ++row) {
+        const bool backwards = grid.order == GridOrder::ZigZag && row % 2 == 1;
+        for (std::size_t k = 0; k < grid.countX; ++k) {
+            const std::size_t column = backwards ? grid.countX - 1 - k : k;
+            const std::size_t index = row * grid.countX + column;
+            if (out[index])
+                continue;
+            const double u = static_cast<double>(column) * grid.pitchX;
+            const double v = static_cast<double>(row) * grid.pitchY;
+            holes.push_back({grid.firstX + turn.cos * u - turn.sin * v,
+                             grid.firstY + turn.sin * u + turn.cos * v, index});
+        }
+    }
+    return holes;
+}
+
+std::vector<PatternHole> RowHoles(const Row& row)
+{
+    std::vector<PatternHole> holes;
+    holes.reserve(row.count);
+    const CosSin along = CosSinDegrees(row.angleDegrees);
+    for (std::size_t i = 0; i < row.count; ++i) {
+        const auto step = static_cast<double>(i);
+        if (!row.byEndPoint) {
+            holes.push_back({row.startX + step * row.pitch * along.cos,
+                             row.startY + step * row.pitch * along.sin, i});
+        } else if (i + 1 == row.count && i > 0) {
+            holes.push_back({row.endX, row.endY, i}); // as typed, not as computed
+        } else {
+            const double share = row.count > 1 ? step / static_cast<double>(row.count - 1) : 0;
+            holes.push_back({row.startX + (row.endX - row.startX) * share,
+                             row.startY + (row.endY - row.startY) * share, i});
+        }
+    }
+    return holes;
+}
+
+std::string PatternText(std::span<const PatternHole> holes)
+{
+    std::string text;
+    text.reserve(holes.size() * 24);
+    for (const PatternHole& hole : holes) {
+        text += PositionLine(hole.x, hole.y);
+        text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace nc
