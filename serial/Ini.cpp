@@ -31,8 +31,8 @@ IniDocument::IniDocument(std::string_view text)
 {
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    if (const auto lf = text.find('\n'); lf != std::string_view::npos && lf > 0 &&
-                                         text[lf - 1] == '\r')
+    if (const auto lf = text.find('\n');
+        lf != std::string_view::npos && lf > 0 && text[lf - 1] == '\r')
         m_lineEnd = "\r\n";
     std::string section;
     std::size_t start = 0;
@@ -70,7 +70,8 @@ std::vector<std::string> IniDocument::sections() const
 {
     std::vector<std::string> names;
     for (const Line& line : m_lines)
-        if (line.header && !line.section.empty() && std::ranges::find(names, line.section) == names.end())
+        if (line.header && !line.section.empty() &&
+            std::ranges::find(names, line.section) == names.end())
             names.push_back(line.section);
     return names;
 }
@@ -96,8 +97,8 @@ std::vector<std::pair<std::string, std::string>> IniDocument::keys(std::string_v
     for (const Line& line : m_lines)
         if (line.section == section)
             if (auto key = keyOf(line); key && std::ranges::none_of(found, [&](const auto& k) {
-                                               return k.first == key->first;
-                                           }))
+                                            return k.first == key->first;
+                                        }))
                 found.push_back(std::move(*key));
     return found;
 }

@@ -26,7 +26,8 @@ std::size_t Pacer::writable(Duration now, std::size_t queued, std::optional<bool
     m_lastQueued = queued;
     m_wroteSinceLast = 0;
     const Duration queueTime{double(queued) / m_rate};
-    const bool holds = reportedHold.value_or(queued > 0 && now - m_lastMove > queueTime + kHoldSlack);
+    const bool holds =
+        reportedHold.value_or(queued > 0 && now - m_lastMove > queueTime + kHoldSlack);
     if (!holds)
         m_heldSince.reset();
     else if (!m_heldSince)

@@ -16,12 +16,12 @@ template <class T> struct Named {
     T value;
 };
 
-constexpr std::array<Named<Parity>, 3> kParities{{
-    {"none", Parity::None}, {"even", Parity::Even}, {"odd", Parity::Odd}}};
-constexpr std::array<Named<Flow>, 3> kFlows{{
-    {"xonxoff", Flow::XonXoff}, {"rtscts", Flow::RtsCts}, {"none", Flow::None}}};
-constexpr std::array<Named<ReceiveEnd>, 3> kEnds{{
-    {"percent", ReceiveEnd::Percent}, {"dc4", ReceiveEnd::Dc4}, {"idle", ReceiveEnd::Idle}}};
+constexpr std::array<Named<Parity>, 3> kParities{
+    {{"none", Parity::None}, {"even", Parity::Even}, {"odd", Parity::Odd}}};
+constexpr std::array<Named<Flow>, 3> kFlows{
+    {{"xonxoff", Flow::XonXoff}, {"rtscts", Flow::RtsCts}, {"none", Flow::None}}};
+constexpr std::array<Named<ReceiveEnd>, 3> kEnds{
+    {{"percent", ReceiveEnd::Percent}, {"dc4", ReceiveEnd::Dc4}, {"idle", ReceiveEnd::Idle}}};
 constexpr std::array<Named<bool>, 2> kBools{{{"true", true}, {"false", false}}};
 
 std::string_view Trimmed(std::string_view text)
@@ -36,8 +36,7 @@ std::optional<int> Integer(std::string_view text, int least, int most)
 {
     int number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || number < least ||
-        number > most)
+    if (error != std::errc() || end != text.data() + text.size() || number < least || number > most)
         return std::nullopt;
     return number;
 }
@@ -101,9 +100,8 @@ std::expected<Profile, BadKey> ProfileFromKeys(const KeyLookup& value)
                 [](std::string_view text) { return Integer(text, 7, 8); });
     reader.read("parity", profile.parity,
                 [](std::string_view text) { return OneOf(kParities, text); });
-    reader.read("stopBits", profile.stopBits, [](std::string_view text) {
-        return Integer(text, 1, 2);
-    });
+    reader.read("stopBits", profile.stopBits,
+                [](std::string_view text) { return Integer(text, 1, 2); });
     reader.read("flow", profile.flow, [](std::string_view text) { return OneOf(kFlows, text); });
     reader.read("leader", profile.leader,
                 [](std::string_view text) { return Integer(text, 0, kMostLeader); });

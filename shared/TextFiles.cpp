@@ -123,6 +123,12 @@ FileError WriteError(const QString& path, const files::Failure& failure)
                           .arg(NativePath(path), Reason(failure));
     if (failure.oldFileKept)
         message += QStringLiteral("\n元のファイルは変更されていません。");
+    if (failure.nameLeftEmpty)
+        message += QStringLiteral("\n元のファイルは「%1」の名前ではもう見つかりません。")
+                       .arg(NativePath(path));
+    if (!failure.savedAs.empty())
+        message += QStringLiteral("\n保存する内容はファイル「%1」に残してあります。")
+                       .arg(NativePath(Utf8(failure.savedAs)));
     return {message};
 }
 
@@ -182,6 +188,13 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
     }
     encoded.pieces.emplace_back("\r\n");
     if (const auto failure = files::WriteWholeFile(PathOf(path), encoded.pieces))
+        return std::unexpected(WriteError(path, *failure));
+    return {};
+}
+
+std::expected<void, FileError> WriteFileBytes(const QString& path, std::string bytes)
+{
+    if (const auto failure = files::WriteWholeFile(PathOf(path), {std::move(bytes)}))
         return std::unexpected(WriteError(path, *failure));
     return {};
 }

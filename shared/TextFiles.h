@@ -47,4 +47,8 @@ std::expected<std::string, FileError> ReadFileBytes(const QString& path, qint64 
 // whole on any failure, except one midway through writing in place, which the message tells.
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText);
 
+// Writes the bytes as the file's whole content, as WriteProgramFile writes its text: a settings
+// file that another program shares keeps what WriteProgramFile keeps of a file.
+std::expected<void, FileError> WriteFileBytes(const QString& path, std::string bytes);
+
 } // namespace shared

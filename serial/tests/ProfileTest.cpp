@@ -95,19 +95,15 @@ TEST_P(BadValue, MakesTheProfileUnusableAndIsNamed)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadValue,
-    testing::Values(BadCase{"BaudNotOfTheList", "baud", "9601"},
-                    BadCase{"BaudNotANumber", "baud", "fast"}, BadCase{"BaudEmpty", "baud", ""},
-                    BadCase{"BaudTrailingText", "baud", "9600bps"},
-                    BadCase{"DataBitsSix", "dataBits", "6"},
-                    BadCase{"ParityUpperCase", "parity", "Even"},
-                    BadCase{"StopBitsThree", "stopBits", "3"},
-                    BadCase{"FlowUnknown", "flow", "xon"},
-                    BadCase{"LeaderNegative", "leader", "-1"},
-                    BadCase{"LeaderTooLong", "leader", "10001"},
-                    BadCase{"TvCheckYes", "tvCheck", "yes"},
-                    BadCase{"WaitForDc1One", "waitForDc1", "1"},
-                    BadCase{"ReceiveEndUnknown", "receiveEnd", "eof"},
-                    BadCase{"IdleSecondsZero", "idleSeconds", "0"}),
+    testing::Values(
+        BadCase{"BaudNotOfTheList", "baud", "9601"}, BadCase{"BaudNotANumber", "baud", "fast"},
+        BadCase{"BaudEmpty", "baud", ""}, BadCase{"BaudTrailingText", "baud", "9600bps"},
+        BadCase{"DataBitsSix", "dataBits", "6"}, BadCase{"ParityUpperCase", "parity", "Even"},
+        BadCase{"StopBitsThree", "stopBits", "3"}, BadCase{"FlowUnknown", "flow", "xon"},
+        BadCase{"LeaderNegative", "leader", "-1"}, BadCase{"LeaderTooLong", "leader", "10001"},
+        BadCase{"TvCheckYes", "tvCheck", "yes"}, BadCase{"WaitForDc1One", "waitForDc1", "1"},
+        BadCase{"ReceiveEndUnknown", "receiveEnd", "eof"},
+        BadCase{"IdleSecondsZero", "idleSeconds", "0"}),
     [](const testing::TestParamInfo<BadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -37,8 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SendStreamTable,
     testing::Values(
         StreamCase{"CrLfLinesWithoutPercent", "O1\r\nG00X0\r\n", {}, "%\nO1\nG00X0\n%"},
-        StreamCase{"PercentLinesOfTheFileDropped", "%\r\nO1\r\nM30\r\n%\r\n", {},
-                   "%\nO1\nM30\n%"},
+        StreamCase{"PercentLinesOfTheFileDropped", "%\r\nO1\r\nM30\r\n%\r\n", {}, "%\nO1\nM30\n%"},
         StreamCase{"PercentLineAmidTheFileDropped", "O1\r\n%\r\nO2\r\n", {}, "%\nO1\nO2\n%"},
         StreamCase{"LoneLfEndsABlock", "O1\nG00\r\nM30\n", {}, "%\nO1\nG00\nM30\n%"},
         StreamCase{"EmptyLineIsABareLf", "O1\r\n\r\nM30\r\n", {}, "%\nO1\n\nM30\n%"},
@@ -47,7 +46,9 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"EmptyText", "", {}, "%\n%"},
         StreamCase{"PercentWithOtherCharactersKept", "%O1\r\n", {}, "%\n%O1\n%"},
         StreamCase{"Leader", "O1\r\n", {.leader = 3}, "\0\0\0%\nO1\n%"s},
-        StreamCase{"TvCheckPadsOddBlocks", "O1\r\nG00X1\r\n\r\nM30\r\n", {.tvCheck = true},
+        StreamCase{"TvCheckPadsOddBlocks",
+                   "O1\r\nG00X1\r\n\r\nM30\r\n",
+                   {.tvCheck = true},
                    "%\nO1\nG00X1 \n\nM30 \n%"},
         StreamCase{"TvCheckAfterCrDropped", "AB\r\r\n", {.tvCheck = true}, "%\nAB\n%"}),
     [](const testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
@@ -110,8 +111,8 @@ TEST_P(GoldenProgram, SentAsItsLinesBetweenPercents)
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenProgram,
                          testing::Values("center-drill.nc", "hole-one-tool.nc",
-                                         "hole-second-tool-empty-fields.nc",
-                                         "hole-start-values.nc", "hole-two-tools.nc"));
+                                         "hole-second-tool-empty-fields.nc", "hole-start-values.nc",
+                                         "hole-two-tools.nc"));
 
 TEST(SendProgress, CountsBlocksAndTheLastNumberAcrossPieces)
 {
