@@ -4,9 +4,11 @@
 #include "drillpath/ShortPath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
+#include <utility>
 
 namespace drillpath {
 
@@ -19,174 +21,231 @@ double Distance(const Point& a, const Point& b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// A uniform grid over the points, about two to a cell, to find near points without looking at
-// all of them.
-class Grid {
+// The work done so far, in steps, against the bound; the operator's stop ends it too.
+class Budget {
 public:
-    explicit Grid(std::span<const Point> points) : m_points(points)
+    Budget(const std::atomic<bool>* stop, std::uint64_t limit) : m_stop(stop), m_limit(limit) {}
+    void spend(std::uint64_t steps) { m_steps += steps; }
+    // Looked at between pieces of work, not within them: the stop flag is shared between
+    // threads and costs more than a count.
+    bool left() const { return m_steps < m_limit && !stopped(); }
+    bool stopped() const { return m_stop && m_stop->load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool>* m_stop;
+    std::uint64_t m_limit;
+    std::uint64_t m_steps = 0;
+};
+
+// A k-d tree over the points, split at the median of the wider side down to a few points a
+// leaf: its depth and its work stay near n log n however the points spread, where a uniform grid
+// sized by the spread puts a dense cluster with a few far holes into one cell. Squared distances
+// decide, so that a span beyond a double's range gives infinities, never a cell count out of
+// range; ties go to the lowest index, so the answers are the same on every machine.
+class KdTree {
+public:
+    KdTree(std::span<const Point> points, Budget& budget)
+        : m_points(points.begin(), points.end()), m_index(points.size()),
+          m_slot(points.size()), m_taken(points.size(), false)
     {
-        double minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-        for (const Point& p : points) {
-            minX = std::min(minX, p.x);
-            maxX = std::max(maxX, p.x);
-            minY = std::min(minY, p.y);
-            maxY = std::max(maxY, p.y);
+        std::iota(m_index.begin(), m_index.end(), 0U);
+        m_nodes.reserve(2 * points.size() / kLeaf + 2);
+        m_nodes.push_back({});
+        build(0, 0, static_cast<std::uint32_t>(points.size()), budget);
+        // nth_element leaves the order within a leaf to the standard library.
+        for (const Node& node : m_nodes) {
+            if (node.children == 0)
+                std::sort(m_index.begin() + node.begin, m_index.begin() + node.end);
         }
-        const double n = static_cast<double>(points.size());
-        const double width = maxX - minX;
-        const double height = maxY - minY;
-        // Points along a line would crowd into a few cells of a grid sized by area alone.
-        m_side = std::max({std::sqrt(width * height * 2 / n), std::max(width, height) * 2 / n,
-                           std::numeric_limits<double>::min()});
-        m_minX = minX;
-        m_minY = minY;
-        m_columns = static_cast<int>(width / m_side) + 1;
-        m_rows = static_cast<int>(height / m_side) + 1;
-        const auto cells = static_cast<std::size_t>(m_columns) * static_cast<std::size_t>(m_rows);
-        m_start.assign(cells + 1, 0);
-        m_cellOf.resize(points.size());
-        for (std::size_t i = 0; i < points.size(); ++i) {
-            m_cellOf[i] = cellIndex(column(points[i].x), row(points[i].y));
-            ++m_start[m_cellOf[i] + 1];
+        budget.spend(m_index.size());
+        std::vector<Point> inTreeOrder(points.size());
+        for (std::uint32_t slot = 0; slot < m_index.size(); ++slot) {
+            inTreeOrder[slot] = m_points[m_index[slot]];
+            m_slot[m_index[slot]] = slot;
         }
-        std::partial_sum(m_start.begin(), m_start.end(), m_start.begin());
-        m_members.resize(points.size());
-        std::vector<std::size_t> next(m_start.begin(), m_start.end() - 1);
-        for (std::size_t i = 0; i < points.size(); ++i)
-            m_members[next[m_cellOf[i]]++] = static_cast<std::uint32_t>(i);
-        m_alive.assign(cells, 0);
-        for (std::size_t c = 0; c < cells; ++c)
-            m_alive[c] = static_cast<std::uint32_t>(m_start[c + 1] - m_start[c]);
-        m_taken.assign(points.size(), false);
+        m_points = std::move(inTreeOrder);
     }
 
-    void take(std::size_t point)
+    void take(std::uint32_t point, Budget& budget)
     {
-        m_taken[point] = true;
-        --m_alive[m_cellOf[point]];
+        const std::uint32_t slot = m_slot[point];
+        m_taken[slot] = true;
+        // Down to the point's leaf and back up, each node's lowest free index mended.
+        std::array<std::uint32_t, 64> path{}; // deeper than a median split of 2^32 points goes
+        std::size_t depth = 0;
+        std::uint32_t node = 0;
+        while (m_nodes[node].children != 0) {
+            path[depth++] = node;
+            node = m_nodes[node].children;
+            if (slot >= m_nodes[node].end)
+                ++node;
+        }
+        Node& leaf = m_nodes[node];
+        leaf.minFree = kNone;
+        for (std::uint32_t k = leaf.begin; k < leaf.end; ++k) {
+            if (!m_taken[k])
+                leaf.minFree = std::min(leaf.minFree, m_index[k]);
+        }
+        budget.spend(2 * depth + leaf.end - leaf.begin);
+        while (depth > 0) {
+            Node& parent = m_nodes[path[--depth]];
+            parent.minFree =
+                std::min(m_nodes[parent.children].minFree, m_nodes[parent.children + 1].minFree);
+        }
     }
 
-    // The nearest point not taken, lowest index on a tie; the grid must hold one.
-    std::size_t nearestFree(const Point& from) const
+    // The nearest point not taken; the tree must hold one.
+    std::uint32_t nearestFree(const Point& from, Budget& budget) const
     {
-        std::size_t best = 0;
-        double bestDistance = std::numeric_limits<double>::infinity();
-        const int c0 = column(from.x);
-        const int r0 = row(from.y);
-        for (int ring = 0;; ++ring) {
-            if (nearest(from, ring) > bestDistance)
-                break;
-            forRing(c0, r0, ring, [&](std::size_t cell) {
-                if (m_alive[cell] == 0)
-                    return;
-                for (std::size_t k = m_start[cell]; k < m_start[cell + 1]; ++k) {
-                    const std::uint32_t p = m_members[k];
-                    if (m_taken[p])
-                        continue;
-                    const double d = Distance(from, m_points[p]);
-                    if (d < bestDistance || (d == bestDistance && p < best)) {
-                        best = p;
-                        bestDistance = d;
-                    }
-                }
-            });
-        }
-        return best;
+        Best best{std::numeric_limits<double>::infinity(), kNone};
+        nearestFree(0, from, best, budget);
+        return best.second;
     }
 
     // Up to count points nearest to the point, itself left out, nearest first, appended to out.
-    void neighbours(std::size_t point, std::size_t count, std::vector<std::uint32_t>& out) const
+    void neighbours(std::uint32_t point, std::size_t count, std::vector<std::uint32_t>& out,
+                    Budget& budget) const
     {
         m_found.clear();
-        const Point& from = m_points[point];
-        const int c0 = column(from.x);
-        const int r0 = row(from.y);
-        const int maxRing = std::max(m_columns, m_rows);
-        for (int ring = 0; ring <= maxRing; ++ring) {
-            if (m_found.size() >= count) {
-                std::nth_element(m_found.begin(),
-                                 m_found.begin() + static_cast<std::ptrdiff_t>(count - 1),
-                                 m_found.end());
-                if (nearest(from, ring) > m_found[count - 1].first)
-                    break;
-            }
-            forRing(c0, r0, ring, [&](std::size_t cell) {
-                for (std::size_t k = m_start[cell]; k < m_start[cell + 1]; ++k) {
-                    const std::uint32_t p = m_members[k];
-                    if (p != point)
-                        m_found.emplace_back(Distance(from, m_points[p]), p);
-                }
-            });
+        neighbours(0, m_slot[point], count, budget);
+        for (const auto& [distance, found] : m_found)
+            out.push_back(found);
+    }
+
+    // The points not taken, leaf by leaf: near points stay near in this order.
+    void appendFree(std::vector<std::uint32_t>& out) const
+    {
+        for (std::uint32_t slot = 0; slot < m_index.size(); ++slot) {
+            if (!m_taken[slot])
+                out.push_back(m_index[slot]);
         }
-        const std::size_t kept = std::min(count, m_found.size());
-        std::partial_sort(m_found.begin(), m_found.begin() + static_cast<std::ptrdiff_t>(kept),
-                          m_found.end());
-        for (std::size_t k = 0; k < kept; ++k)
-            out.push_back(m_found[k].second);
     }
 
 private:
-    // How near to the point, in its cell, a point of a cell of the ring or a later one can lie.
-    double nearest(const Point& from, int ring) const
+    static constexpr std::uint32_t kLeaf = 8;
+
+    static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+
+    // The lowest indices let a node only as near as the best so far be passed by where it
+    // cannot win the tie, so that thousands of holes on one place cost no more than one.
+    struct Node {
+        double minX, minY, maxX, maxY;
+        std::uint32_t begin, end; // its points' slots
+        std::uint32_t minIndex;   // the lowest index of its points
+        std::uint32_t minFree;    // the lowest index of its points not taken; kNone for none
+        std::uint32_t children;   // the first of two, one after the other; 0 for a leaf
+    };
+    // Squared distance, then index: the nearer wins, and of those equally near the lower index.
+    using Best = std::pair<double, std::uint32_t>;
+
+    static double SquaredDistance(const Point& a, const Point& b)
     {
-        if (ring == 0)
-            return 0;
-        const double x = from.x - m_minX - column(from.x) * m_side;
-        const double y = from.y - m_minY - row(from.y) * m_side;
-        const double border = std::max(0.0, std::min({x, m_side - x, y, m_side - y}));
-        return (ring - 1) * m_side + border;
+        const double dx = a.x - b.x;
+        const double dy = a.y - b.y;
+        return dx * dx + dy * dy;
+    }
+    // No more than the squared distance to any point of the node's box; 0 where the difference
+    // is not a number (infinite corners), so that such a node is looked into, never passed by.
+    static double SquaredDistance(const Point& p, const Node& node)
+    {
+        const double dx = std::max({0.0, node.minX - p.x, p.x - node.maxX});
+        const double dy = std::max({0.0, node.minY - p.y, p.y - node.maxY});
+        return dx * dx + dy * dy;
     }
 
-    int column(double x) const
+    // m_index from begin to end is still in the original numbering while building.
+    void build(std::uint32_t node, std::uint32_t begin, std::uint32_t end, Budget& budget)
     {
-        return std::clamp(static_cast<int>((x - m_minX) / m_side), 0, m_columns - 1);
-    }
-    int row(double y) const
-    {
-        return std::clamp(static_cast<int>((y - m_minY) / m_side), 0, m_rows - 1);
-    }
-    std::size_t cellIndex(int c, int r) const
-    {
-        return static_cast<std::size_t>(r) * static_cast<std::size_t>(m_columns) +
-               static_cast<std::size_t>(c);
+        const Point& any = m_points[m_index[begin]];
+        Node box{any.x, any.y, any.x, any.y, begin, end, kNone, kNone, 0};
+        for (std::uint32_t k = begin; k < end; ++k) {
+            const Point& p = m_points[m_index[k]];
+            box.minIndex = std::min(box.minIndex, m_index[k]);
+            box.minX = std::min(box.minX, p.x);
+            box.minY = std::min(box.minY, p.y);
+            box.maxX = std::max(box.maxX, p.x);
+            box.maxY = std::max(box.maxY, p.y);
+        }
+        box.minFree = box.minIndex;
+        budget.spend(end - begin);
+        if (end - begin > kLeaf) {
+            const bool alongX = box.maxX - box.minX >= box.maxY - box.minY;
+            const std::uint32_t middle = begin + (end - begin) / 2;
+            // By coordinate, then index: a total order, so equal coordinates split the same way
+            // on every standard library.
+            std::nth_element(m_index.begin() + begin, m_index.begin() + middle,
+                             m_index.begin() + end, [&](std::uint32_t a, std::uint32_t b) {
+                                 const double ca = alongX ? m_points[a].x : m_points[a].y;
+                                 const double cb = alongX ? m_points[b].x : m_points[b].y;
+                                 return ca < cb || (ca == cb && a < b);
+                             });
+            budget.spend(2 * static_cast<std::uint64_t>(end - begin));
+            box.children = static_cast<std::uint32_t>(m_nodes.size());
+            m_nodes.push_back({});
+            m_nodes.push_back({});
+            build(box.children, begin, middle, budget);
+            build(box.children + 1, middle, end, budget);
+        }
+        m_nodes[node] = box;
     }
 
-    // The cells at Chebyshev distance ring from (c0, r0) that lie in the grid.
-    template <class Visit> void forRing(int c0, int r0, int ring, Visit visit) const
+    void nearestFree(std::uint32_t index, const Point& from, Best& best, Budget& budget) const
     {
-        const auto inside = [this](int c, int r) {
-            return c >= 0 && c < m_columns && r >= 0 && r < m_rows;
-        };
-        if (ring == 0) {
-            visit(cellIndex(c0, r0));
+        const Node& node = m_nodes[index];
+        budget.spend(1);
+        if (node.minFree == kNone || Best{SquaredDistance(from, node), node.minFree} >= best)
+            return;
+        if (node.children == 0) {
+            for (std::uint32_t slot = node.begin; slot < node.end; ++slot) {
+                if (m_taken[slot])
+                    continue;
+                best = std::min(best, Best{SquaredDistance(from, m_points[slot]), m_index[slot]});
+            }
+            budget.spend(node.end - node.begin);
             return;
         }
-        for (int c = c0 - ring; c <= c0 + ring; ++c) {
-            if (inside(c, r0 - ring))
-                visit(cellIndex(c, r0 - ring));
-            if (inside(c, r0 + ring))
-                visit(cellIndex(c, r0 + ring));
-        }
-        for (int r = r0 - ring + 1; r <= r0 + ring - 1; ++r) {
-            if (inside(c0 - ring, r))
-                visit(cellIndex(c0 - ring, r));
-            if (inside(c0 + ring, r))
-                visit(cellIndex(c0 + ring, r));
-        }
+        const bool leftFirst = SquaredDistance(from, m_nodes[node.children]) <=
+                               SquaredDistance(from, m_nodes[node.children + 1]);
+        nearestFree(node.children + (leftFirst ? 0 : 1), from, best, budget);
+        nearestFree(node.children + (leftFirst ? 1 : 0), from, best, budget);
     }
 
-    std::span<const Point> m_points;
-    double m_side = 1;
-    double m_minX = 0;
-    double m_minY = 0;
-    int m_columns = 1;
-    int m_rows = 1;
-    std::vector<std::size_t> m_start;     // per cell, its first member; one more at the end
-    std::vector<std::uint32_t> m_members; // the points, cell by cell
-    std::vector<std::size_t> m_cellOf;
-    std::vector<std::uint32_t> m_alive; // per cell, its points not taken
-    std::vector<bool> m_taken;
-    mutable std::vector<std::pair<double, std::uint32_t>> m_found; // neighbours' room
+    // m_found holds the nearest so far, nearest first.
+    void neighbours(std::uint32_t index, std::uint32_t self, std::size_t count,
+                    Budget& budget) const
+    {
+        const Node& node = m_nodes[index];
+        const Point& from = m_points[self];
+        budget.spend(1);
+        if (m_found.size() == count &&
+            Best{SquaredDistance(from, node), node.minIndex} >= m_found.back())
+            return;
+        if (node.children == 0) {
+            for (std::uint32_t slot = node.begin; slot < node.end; ++slot) {
+                if (slot == self)
+                    continue;
+                const Best found{SquaredDistance(from, m_points[slot]), m_index[slot]};
+                if (m_found.size() == count && found >= m_found.back())
+                    continue;
+                if (m_found.size() == count)
+                    m_found.pop_back();
+                m_found.insert(std::upper_bound(m_found.begin(), m_found.end(), found), found);
+            }
+            budget.spend(node.end - node.begin);
+            return;
+        }
+        const bool leftFirst = SquaredDistance(from, m_nodes[node.children]) <=
+                               SquaredDistance(from, m_nodes[node.children + 1]);
+        neighbours(node.children + (leftFirst ? 0 : 1), self, count, budget);
+        neighbours(node.children + (leftFirst ? 1 : 0), self, count, budget);
+    }
+
+    std::vector<Point> m_points;         // in slot order once built
+    std::vector<std::uint32_t> m_index;  // per slot, the point's index
+    std::vector<std::uint32_t> m_slot;   // per point, its slot
+    std::vector<bool> m_taken;           // per slot
+    std::vector<Node> m_nodes;           // the root first
+    mutable std::vector<Best> m_found; // neighbours' room
 };
 
 constexpr std::size_t kNeighbours = 8;
@@ -197,19 +256,35 @@ constexpr std::size_t kLongestReversal = 1000;
 // Less than this is no shorter: rounding, not a better path.
 constexpr double kLeastGain = 1e-7; // mm
 
-// The order of the points from the one nearest to `from`, each time to the nearest one left.
-std::vector<std::uint32_t> NearestNeighbourPath(std::span<const Point> points, Grid& grid,
-                                                Point from)
+// The point nearest to `from`, the lowest index of those equally near.
+std::uint32_t Nearest(std::span<const Point> points, const Point& from)
+{
+    std::uint32_t nearest = 0;
+    for (std::uint32_t i = 1; i < points.size(); ++i) {
+        if (Distance(points[i], from) < Distance(points[nearest], from))
+            nearest = i;
+    }
+    return nearest;
+}
+
+// The order of the points from the first, each time to the nearest one left. Where the steps run
+// out first, the points left follow in the tree's order.
+std::vector<std::uint32_t> NearestNeighbourPath(std::span<const Point> points, KdTree& tree,
+                                                std::uint32_t first, Budget& budget)
 {
     std::vector<std::uint32_t> path;
     path.reserve(points.size());
-    std::size_t at = grid.nearestFree(from);
+    std::uint32_t at = first;
     for (;;) {
-        path.push_back(static_cast<std::uint32_t>(at));
-        grid.take(at);
+        path.push_back(at);
+        tree.take(at, budget);
         if (path.size() == points.size())
             break;
-        at = grid.nearestFree(points[at]);
+        if (!budget.left()) {
+            tree.appendFree(path);
+            break;
+        }
+        at = tree.nearestFree(points[at], budget);
     }
     return path;
 }
@@ -221,7 +296,8 @@ std::vector<std::uint32_t> NearestNeighbourPath(std::span<const Point> points, G
 // neighbours; where none shortens the path, a alone is moved to beside one of its neighbours.
 // Points whose edges changed are looked at again, until no move shortens the path or the steps run
 // out.
-void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::uint32_t>& path)
+void Shorten(std::span<const Point> points, const KdTree& tree, std::vector<std::uint32_t>& path,
+             Budget& budget)
 {
     const std::size_t n = path.size();
     const std::size_t ringSize = n + 1;
@@ -236,8 +312,10 @@ void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::u
     std::vector<std::uint32_t> near;
     near.reserve(n * kNeighbours);
     std::vector<std::size_t> first(n + 1, 0);
-    for (std::size_t i = 0; i < n; ++i) {
-        grid.neighbours(i, kNeighbours, near);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        if (!budget.left())
+            return;
+        tree.neighbours(i, kNeighbours, near, budget);
         first[i + 1] = near.size();
     }
 
@@ -251,7 +329,6 @@ void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::u
     const auto fixed = [&](std::uint32_t a, std::uint32_t b) {
         return (a == end && b == start) || (a == start && b == end);
     };
-    std::uint64_t steps = 0;
     // The ring from node `from` onwards to node `to` reversed, or the rest of it, whichever is
     // shorter: the same edges either way. False, with nothing changed, where both are longer
     // than kLongestReversal.
@@ -274,7 +351,7 @@ void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::u
             i = (i + 1) % ringSize;
             j = (j + ringSize - 1) % ringSize;
         }
-        steps += length;
+        budget.spend(length);
         return true;
     };
 
@@ -302,7 +379,7 @@ void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::u
             at[ring[j]] = j;
             i = j;
         }
-        steps += swaps;
+        budget.spend(swaps);
         return true;
     };
 
@@ -311,7 +388,7 @@ void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::u
         for (const bool forward : {true, false}) {
             for (std::size_t k = first[a]; k < first[a + 1]; ++k) {
                 const std::uint32_t c = near[k];
-                ++steps;
+                budget.spend(1);
                 const std::uint32_t b = forward ? next(a) : previous(a);
                 const std::uint32_t d = forward ? next(c) : previous(c);
                 if (c == b || d == a || fixed(a, b) || fixed(c, d))
@@ -331,7 +408,7 @@ void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::u
             return;
         for (std::size_t k = first[a]; k < first[a + 1]; ++k) {
             for (const bool after : {true, false}) {
-                ++steps;
+                budget.spend(1);
                 // Between c and d, d following c.
                 const std::uint32_t c = after ? near[k] : previous(near[k]);
                 const std::uint32_t d = next(c);
@@ -348,7 +425,7 @@ void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::u
         }
     };
 
-    for (std::size_t head = 0; head < queue.size() && steps < kShortPathSteps; ++head) {
+    for (std::size_t head = 0; head < queue.size() && budget.left(); ++head) {
         const std::uint32_t a = queue[head];
         queued[a] = false;
         improve(a);
@@ -363,20 +440,30 @@ void Shorten(std::span<const Point> points, const Grid& grid, std::vector<std::u
 
 } // namespace
 
-std::vector<std::uint32_t> ShortPath(std::span<const Point> points, Point from)
+std::vector<std::uint32_t> ShortPath(std::span<const Point> points, Point from,
+                                     const std::atomic<bool>* stop, std::uint64_t steps)
 {
-    if (points.size() < 3) {
-        std::vector<std::uint32_t> path(points.size());
-        std::iota(path.begin(), path.end(), 0U);
-        if (points.size() == 2 &&
-            std::hypot(points[1].x - from.x, points[1].y - from.y) <
-                std::hypot(points[0].x - from.x, points[0].y - from.y))
-            std::swap(path[0], path[1]);
+    // A coordinate that is not a number would leave the tree's order undefined.
+    std::vector<Point> sound(points.begin(), points.end());
+    for (Point& p : sound) {
+        p.x = std::isnan(p.x) ? 0 : p.x;
+        p.y = std::isnan(p.y) ? 0 : p.y;
+    }
+    if (sound.empty())
+        return {};
+    const std::uint32_t first = Nearest(sound, from);
+    if (sound.size() < 3) {
+        std::vector<std::uint32_t> path{first};
+        if (sound.size() == 2)
+            path.push_back(1 - first);
         return path;
     }
-    Grid grid(points);
-    std::vector<std::uint32_t> path = NearestNeighbourPath(points, grid, from);
-    Shorten(points, grid, path);
+    Budget budget(stop, steps);
+    KdTree tree(sound, budget);
+    std::vector<std::uint32_t> path = NearestNeighbourPath(sound, tree, first, budget);
+    Shorten(sound, tree, path, budget);
+    if (budget.stopped())
+        return {};
     return path;
 }
 

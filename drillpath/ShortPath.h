@@ -11,6 +11,7 @@
 // ShortPath({{50, 5}, {10, 5}, {30, 5}}, {0, 0}) gives {1, 2, 0}: from (10, 5) to (30, 5) to
 // (50, 5).
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -23,13 +24,18 @@ struct Point {
     double y;
 };
 
-// The shortening stops after this many steps (a step is one move looked at or one hole moved by
-// a reversal), so that the result does not depend on the machine's speed. The whole short path
-// of 100,000 scattered holes takes about a second.
+// The work stops after this many steps, so that the result does not depend on the machine's
+// speed: a step is a node of the search tree or a hole looked at, a move looked at or a hole
+// moved by a reversal. Where the nearest-neighbour path itself runs out of steps, the holes left
+// follow in the tree's order, near holes together, and nothing is shortened.
 inline constexpr std::uint64_t kShortPathSteps = 60'000'000;
 
 // The indices of the points in the order to visit them, each once, starting at the point
-// nearest to `from` (the lowest index of those equally near).
-std::vector<std::uint32_t> ShortPath(std::span<const Point> points, Point from);
+// nearest to `from` (the lowest index of those equally near). A coordinate that is not a number
+// counts as 0. Once *stop turns true (set by another thread) the work ends soon and the result
+// is empty. steps is kShortPathSteps but in tests of what a smaller bound does.
+std::vector<std::uint32_t> ShortPath(std::span<const Point> points, Point from,
+                                     const std::atomic<bool>* stop = nullptr,
+                                     std::uint64_t steps = kShortPathSteps);
 
 } // namespace drillpath
