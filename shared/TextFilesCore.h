@@ -58,6 +58,10 @@ struct Failure {
     } noRoom = {};
     bool oldFileKept = false; // a file was there and is unchanged
     bool midway = false;      // a write in place failed after its first byte
+    // UTF-8, where the text is when it was written but could not take the file's name, and
+    // whether no file is left under that name.
+    std::string savedAs = {};
+    bool nameLeftEmpty = false;
 };
 
 using Sink = std::function<void(std::string_view bytes)>;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 
+#include "shared/TextFilesWindows.h"
 #include "shared/TextFilesCore.h"
 
 #include <windows.h>
@@ -10,7 +11,15 @@
 
 // The Windows file layer on the Windows API: wide paths, binary reads and writes, and a file
 // replaced as the system replaces one, keeping its security descriptor and attributes.
-namespace shared::files {
+namespace shared {
+
+FileSystemCalls& FileSystemCallsInUse()
+{
+    static FileSystemCalls calls;
+    return calls;
+}
+
+namespace files {
 
 namespace {
 
@@ -298,11 +307,12 @@ std::optional<Failure> CheckWritable(const Existing& existing)
     return Kept(WriteFailure(error, existing.target), true);
 }
 
-enum class Replaced { Done, Failed, NotPossible, TargetAppeared };
+enum class Replaced { Done, Failed, NotPossible, TargetAppeared, LeftUnderTemporaryName };
 
 struct Outcome {
     Replaced replaced;
     DWORD error = 0;
+    std::wstring temporary = {}; // where the text is, when left there
 };
 
 // Writes a temporary file beside the target and puts it in the target's place once it is on the
@@ -351,21 +361,31 @@ Outcome ReplaceWhole(const fs::path& target, const BY_HANDLE_FILE_INFORMATION* e
                                                    ? existing->dwFileAttributes & kKeptAttributes
                                                    : FILE_ATTRIBUTE_NORMAL))
         return fail(Replaced::Failed, GetLastError());
+    const FileSystemCalls& calls = FileSystemCallsInUse();
     const bool moved =
-        existed ? ReplaceFileW(target.c_str(), temporary.c_str(), nullptr,
-                               REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
-                : MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-    if (!moved) {
-        const DWORD error = GetLastError();
-        DeleteFileW(temporary.c_str());
-        if (!existed && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
-            return {Replaced::TargetAppeared, error};
-        // The old file is left as it was, under its name.
-        if (error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_UNABLE_TO_MOVE_REPLACEMENT)
-            return {Replaced::Failed, ERROR_ACCESS_DENIED};
-        return {Replaced::Failed, error};
+        existed ? calls.replaceFile(target.c_str(), temporary.c_str(), nullptr,
+                                    REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) != 0
+                : calls.moveFile(temporary.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    if (moved)
+        return {Replaced::Done};
+    const DWORD error = GetLastError();
+    // Without a backup name these two leave the old file gone (1176) or under a name of the
+    // system's choosing (1177), and the new text only under the temporary name: it takes the
+    // name as a new file would, or stays where it is, the one copy of the text there is.
+    if (existed && (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT ||
+                    error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)) {
+        if (calls.moveFile(temporary.c_str(), target.c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return {Replaced::Done};
+        return {Replaced::LeftUnderTemporaryName, GetLastError(), temporary};
     }
-    return {Replaced::Done};
+    // Every other failure leaves both files under their own names.
+    DeleteFileW(temporary.c_str());
+    if (!existed && (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS))
+        return {Replaced::TargetAppeared, error};
+    if (error == ERROR_UNABLE_TO_REMOVE_REPLACED)
+        return {Replaced::Failed, ERROR_ACCESS_DENIED};
+    return {Replaced::Failed, error};
 }
 
 std::int64_t TotalSize(const std::vector<std::string>& pieces)
@@ -456,6 +476,12 @@ std::optional<Failure> WriteWholeFile(const fs::path& path, const std::vector<st
             return WithSystemText(Problem::WriteFailed, outcome.error);
         case Replaced::Failed:
             return Kept(WriteFailure(outcome.error, target), existing.has_value());
+        case Replaced::LeftUnderTemporaryName: {
+            Failure failure = WriteFailure(outcome.error, target);
+            failure.savedAs = Shown(outcome.temporary);
+            failure.nameLeftEmpty = GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES;
+            return failure;
+        }
         case Replaced::NotPossible:
             break;
         }
@@ -467,4 +493,5 @@ std::optional<Failure> WriteWholeFile(const fs::path& path, const std::vector<st
     }
 }
 
-} // namespace shared::files
+} // namespace files
+} // namespace shared

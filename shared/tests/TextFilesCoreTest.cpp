@@ -5,71 +5,20 @@
 // both, real files in a temporary folder.
 #include "shared/TextFilesCore.h"
 
+#include "TextFilesCoreTest.h"
 #include "TextFilesTestSystem.h"
 
 #include <gtest/gtest.h>
-
-#include <fstream>
-#include <iterator>
-#include <random>
 
 namespace shared::files {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), std::streamsize(bytes.size()));
-}
-
-std::string ReadWith(const fs::path& path, std::optional<Failure>& failure,
-                     std::int64_t maxBytes = std::int64_t(1) << 26)
-{
-    std::string bytes;
-    failure = ReadWholeFile(path, maxBytes, [&bytes](std::string_view piece) { bytes += piece; });
-    return bytes;
-}
-
-std::vector<std::string> Entries(const fs::path& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// A folder of its own for each test, removed afterwards.
-class TextFilesCoreTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::random_device random;
-        m_folder = fs::temp_directory_path() / ("nc-files-" + std::to_string(random()));
-        fs::create_directories(m_folder);
-    }
-    void TearDown() override
-    {
-        std::error_code error;
-        fs::permissions(m_folder / "prog.txt", fs::perms::owner_write, fs::perm_options::add,
-                        error);
-        fs::remove_all(m_folder, error);
-    }
-
-    fs::path file(std::u8string_view name = u8"prog.txt") const { return m_folder / name; }
-    const fs::path& folder() const { return m_folder; }
-
-private:
-    fs::path m_folder;
-};
+using tests::Entries;
+using tests::ReadBytes;
+using tests::ReadWith;
+using tests::TextFilesCoreTest;
+using tests::WriteBytes;
 
 struct BytesRow {
     const char* name;
