@@ -9,14 +9,17 @@
 # windows_runtime, cmake/NcWindows.cmake) into its own folder under Program Files, a Start-menu
 # entry, an uninstaller registered with Windows, and "Open with" for .nc, .dnc and .txt files
 # (packaging/windows/open-with.nsh). Installed side by side they share nothing, so either one
-# can be removed alone. A silent install takes /S, and /D=<folder> as the last argument.
+# can be removed alone. A silent install takes /S, and /D=<folder> as the last argument. The
+# installer shows the GPL on its licence page; COPYING.txt (the GPL), COPYING.LESSER.txt (the
+# LGPL, Qt's licence) and THIRD-PARTY-NOTICES.txt (what is whose, under which licence, and where
+# Qt's sources are) are installed beside the program.
 set(nc_windows_folder ${PROJECT_SOURCE_DIR}/packaging/windows)
 
 set(CPACK_GENERATOR NSIS)
 # The values below hold quotes and line breaks that CPack must pass on as they are.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGE_VENDOR "NC Tools")
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/packaging/copyright)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/COPYING)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_MONOLITHIC_INSTALL ON)
 set(CPACK_NSIS_DEFINES "Target amd64-unicode\n!include \"${nc_windows_folder}/open-with.nsh\"")
@@ -26,6 +29,14 @@ set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MODIFY_PATH OFF)
 set(CPACK_NSIS_CONTACT ${NC_PACKAGE_MAINTAINER})
 include(CPack)
+
+# Windows opens .txt files with a double click; COPYING alone it would not.
+install(FILES ${PROJECT_SOURCE_DIR}/COPYING DESTINATION . RENAME COPYING.txt
+        COMPONENT windows_runtime)
+install(FILES ${nc_windows_folder}/COPYING.LESSER DESTINATION . RENAME COPYING.LESSER.txt
+        COMPONENT windows_runtime)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION .
+        RENAME THIRD-PARTY-NOTICES.txt COMPONENT windows_runtime)
 
 set(nc_windows_programs tavrel quonix)
 set(titles Tavrel Quonix)
