@@ -205,7 +205,9 @@ struct Block {
 
     std::array<Word, kLetters> words; // those in `present`
     std::uint8_t present = 0;         // a bit for each letter
-    std::string_view shift;           // the first G52, G54 to G59 or G92
+    std::string_view shift;           // the first G52 or G92
+    std::string_view workSystemWord;  // the last of G54 to G59
+    int workSystem = 0;               // its code; 0: none
     std::string_view end;             // M02 or M30
     int distance = 0;                 // 90 or 91; 0: neither
     int motion = -1;                  // a cycle's code; 0: G00 to G03 or G80; -1: none of them
@@ -217,8 +219,8 @@ struct Block {
     void reset()
     {
         present = 0;
-        shift = end = {};
-        distance = 0;
+        shift = workSystemWord = end = {};
+        workSystem = distance = 0;
         motion = -1;
         noPosition = toolChange = percent = any = false;
     }
@@ -390,8 +392,12 @@ private:
             block.motion = *code;
         block.noPosition |= *code == 4 || *code == 10 || *code == 28 || *code == 30 ||
                             *code == 52 || *code == 53 || *code == 92;
-        if (block.shift.empty() && (*code == 52 || *code == 92 || (*code >= 54 && *code <= 59)))
+        if (block.shift.empty() && (*code == 52 || *code == 92))
             block.shift = word.text;
+        if (*code >= 54 && *code <= 59) {
+            block.workSystem = *code;
+            block.workSystemWord = word.text;
+        }
     }
 
     Outcome readBlock(const Block& block, std::uint32_t number, std::size_t end)
@@ -412,10 +418,10 @@ private:
             m_absolute = block.distance == 90;
         if (block.motion >= 0)
             m_cycle = block.motion;
-        if (!block.shift.empty() && !m_shiftWarned) {
-            warn({number, HoleWarningKind::CoordinateShift, std::string(block.shift)});
-            m_shiftWarned = true;
-        }
+        if (!block.shift.empty())
+            warnShift(number, block.shift);
+        if (block.workSystem)
+            readWorkSystem(block, number);
         readTool(block);
         // Before the block's holes, which are then known to be warned.
         if (!block.end.empty())
@@ -599,6 +605,26 @@ private:
         return index;
     }
 
+    void warnShift(std::uint32_t number, std::string_view word)
+    {
+        if (m_shiftWarned)
+            return;
+        warn({number, HoleWarningKind::CoordinateShift, std::string(word)});
+        m_shiftWarned = true;
+    }
+
+    // Most programs name their one work system in their first lines, which the picture shows
+    // rightly; only holes drawn from two origins, as of two vises, mislead.
+    void readWorkSystem(const Block& block, std::uint32_t number)
+    {
+        if (block.workSystem == m_workSystem)
+            return;
+        if (m_reading.holes.size() > m_holesBeforeWorkSystem)
+            warnShift(number, block.workSystemWord);
+        m_workSystem = block.workSystem;
+        m_holesBeforeWorkSystem = m_reading.holes.size();
+    }
+
     std::string_view m_text;
     HoleReading m_reading;
     Block m_block;
@@ -610,6 +636,8 @@ private:
     bool m_absolute = true;
     bool m_begun = false;
     bool m_shiftWarned = false;
+    int m_workSystem = 54; // the control starts in G54
+    std::size_t m_holesBeforeWorkSystem = 0;
     bool m_repeatsWarned = false;
     int m_cycle = 0;
     std::uint16_t m_tool = kNoTool;

@@ -17,8 +17,9 @@
 //   (G00 to G03) ends it; in that mode each block with X or Y drills one hole, except a block
 //   with K0, which only moves; K2 to K9999 repeat the hole, at the same place under G90 (one
 //   hole, its count in HoleReading::repeats) and stepping by X and Y under G91 (one hole each);
-// - the X and Y of G04, G10, G28, G30, G52, G53 and G92 are not positions; G52, G54 to G59 and
-//   G92 move the coordinate system, which the reading does not follow (one warning);
+// - the X and Y of G04, G10, G28, G30, G52, G53 and G92 are not positions; G52 and G92 move the
+//   coordinate system, and so does a work system of G54 to G59 after holes drilled in another
+//   (the control starts in G54), which the reading does not follow (one warning);
 // - the tool: in a program with M06, M06 puts the last T word's tool in the spindle; in a program
 //   without it, a T word sets the tool of the holes that follow, as on a turret drilling machine;
 // - Z in cycle mode is the hole's depth as written;
@@ -41,7 +42,7 @@ enum class HoleWarningKind : std::uint8_t {
     NoNumber,        // X, Y or Z with nothing after the letter
     NotANumber,      // X, Y or Z followed by text that is not a number
     NoTool,          // a hole before any tool
-    CoordinateShift, // the first G52, G54 to G59 or G92: drawn in the program's own coordinates
+    CoordinateShift, // the first G52, G92 or change of work system after holes: drawn unshifted
     NotAscii,        // a character outside ASCII outside a comment
     BadRepeat,       // a K that is not a whole number from 0 to 9999: read as one hole
     TooManyRepeats,  // G91 repeats beyond what a reading holds: each block's last hole only
