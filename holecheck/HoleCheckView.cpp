@@ -101,6 +101,16 @@ QString Millimetres(double value, int decimals)
     return text;
 }
 
+std::uint32_t LineOf(const nc::HoleWarning& warning)
+{
+    return warning.line;
+}
+
+std::uint32_t LineOf(std::uint32_t line)
+{
+    return line;
+}
+
 QString Describe(const nc::HoleReading& reading, std::size_t index)
 {
     const nc::Hole& hole = reading.holes[index];
@@ -111,11 +121,17 @@ QString Describe(const nc::HoleReading& reading, std::size_t index)
     const QString depth = std::isnan(hole.depth) ? QStringLiteral("なし")
                                                  : QStringLiteral("Z") + Millimetres(hole.depth, 3);
     // One arg() for all, so that a % in a T word as written stays as it is.
-    QString text = QStringLiteral("行 %1\nX %2　Y %3\n工具 %4　G%5　深さ %6")
+    QString text = QStringLiteral("%1行目\nX %2 mm　Y %3 mm\n工具 %4　サイクル G%5　深さ %6")
                        .arg(QString::number(hole.line), Millimetres(hole.x, 3),
                             Millimetres(hole.y, 3), tool, QString::number(hole.cycle), depth);
     if (const std::uint32_t count = nc::RepeatCount(reading, index); count > 1)
         text += QStringLiteral("\n同じ位置に %1 回").arg(count);
+    // The warnings are in the order of their lines.
+    const auto [first, last] =
+        std::equal_range(reading.warnings.begin(), reading.warnings.end(), hole.line,
+                         [](const auto& a, const auto& b) { return LineOf(a) < LineOf(b); });
+    for (auto warning = first; warning != last; ++warning)
+        text += QStringLiteral("\n警告：") + QString::fromStdString(nc::WarningText(*warning));
     return text;
 }
 
@@ -166,6 +182,12 @@ void HoleCheckView::setReading(const nc::HoleReading* reading)
     }
     if (m_fitted)
         fit();
+    changed();
+}
+
+void HoleCheckView::setNotice(const QString& notice)
+{
+    m_notice = notice;
     changed();
 }
 
@@ -374,6 +396,13 @@ void HoleCheckView::drawBeneathHoles(QPainter& /*painter*/) {}
 
 void HoleCheckView::paintEvent(QPaintEvent* /*event*/)
 {
+    if (!m_notice.isEmpty()) {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(kBackground));
+        painter.setPen(QColor(kLabelColour));
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, m_notice);
+        return;
+    }
     if (m_stale || m_image.size() != size()) {
         try {
             render();

@@ -26,7 +26,7 @@ namespace holecheck {
 //
 // The wheel zooms about the pointer, a drag pans and a double-click fits all holes and the
 // origin again; until the operator zooms or pans, every new reading is fitted. Hovering a hole
-// tells its line, X, Y, tool, cycle and depth; clicking it emits holeChosen.
+// tells its line, X, Y, tool, cycle, depth and warnings; clicking it emits holeChosen.
 //
 // A reading may hold millions of holes. Each paint maps every hole to its pixel and keeps one
 // hole per pixel, a warned one before the others; only those are drawn, stamped straight into
@@ -40,6 +40,11 @@ public:
 
     // The reading must stay as it is until the next call; nullptr draws no holes.
     void setReading(const nc::HoleReading* reading);
+
+    // A text shown alone in place of the drawing, such as that the box holds no program; empty
+    // to draw again.
+    void setNotice(const QString& notice);
+    const QString& notice() const { return m_notice; }
 
     void fit();
     void setView(QPointF centreMm, double pixelsPerMm);
@@ -64,7 +69,8 @@ signals:
 
 protected:
     // What hovering the hole at this index of the reading tells; by default its line, X, Y,
-    // tool, cycle and depth. A view of other holes than a program's tells its own.
+    // tool, cycle, depth and the warnings of its line. A view of other holes than a program's tells
+    // its own.
     virtual QString describe(std::size_t hole) const;
     // Drawn over the grid and under the holes, in widget coordinates (pixelOf); by default
     // nothing.
@@ -92,6 +98,7 @@ private:
     void hover(QPoint pixel);
 
     const nc::HoleReading* m_reading = nullptr;
+    QString m_notice;
     QPointF m_min, m_max; // the holes' bounds, origin included
     QPointF m_centre;     // mm at the centre of the widget
     double m_scale = 1;   // pixels per mm

@@ -5,6 +5,7 @@
 
 #include "holecheck/HoleCheckView.h"
 #include "shared/TextBox.h"
+#include "shared/ToolWindow.h"
 
 #include <QAbstractListModel>
 #include <QAction>
@@ -20,6 +21,7 @@
 
 #include <bit>
 #include <new>
+#include <string_view>
 
 namespace holecheck {
 
@@ -60,7 +62,7 @@ public:
         if (row == m_reading->warnings.size())
             return QStringLiteral("ほか %1 件").arg(m_reading->warningsLeftOut);
         const nc::HoleWarning& warning = m_reading->warnings[row];
-        return QStringLiteral("行 %1: %2")
+        return QStringLiteral("%1行目：%2")
             .arg(QString::number(warning.line), QString::fromStdString(nc::WarningText(warning)));
     }
 
@@ -92,6 +94,11 @@ QString Title(std::size_t holes, std::size_t warnings)
     return QStringLiteral("%1 — 穴 %2、警告 %3").arg(kName).arg(holes).arg(warnings);
 }
 
+bool IsBlank(std::string_view text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 QPixmap Swatch(const QColor& colour)
 {
     QPixmap swatch(12, 12);
@@ -109,10 +116,10 @@ HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, std::size
 {
     setObjectName(QStringLiteral("HoleCheckWindow"));
     setWindowTitle(kName);
+    shared::SetUpToolWindow(*this, objectName(), QSize(980, 560));
     createControls();
     m_view->setToolCount(tools);
     connectEvents();
-    resize(980, 560);
 }
 
 HoleCheckWindow::~HoleCheckWindow() = default;
@@ -269,6 +276,12 @@ void HoleCheckWindow::reload()
         showReading({});
         return;
     }
+    if (IsBlank(source->utf8Text())) {
+        m_reader.drop();
+        showReading({});
+        m_view->setNotice(QStringLiteral("%1にプログラムがありません。").arg(caption()));
+        return;
+    }
     if (m_reading.holes.size() > kKeptWhileReading)
         clearReading();
     try {
@@ -309,6 +322,7 @@ void HoleCheckWindow::showReading(nc::HoleReading reading)
 // Nothing shown, nothing held: a program may hold millions of holes.
 void HoleCheckWindow::clearReading()
 {
+    m_view->setNotice({});
     m_view->setReading(nullptr);
     m_warningList->setReading(nullptr);
     m_legend->clear();
@@ -387,9 +401,19 @@ void HoleCheckWindow::moveCaret(std::uint32_t line)
     target->setFocus();
 }
 
+std::size_t HoleCheckWindow::chosen() const
+{
+    return m_boxChoice ? static_cast<std::size_t>(m_boxChoice->currentIndex()) : 0;
+}
+
 TextBox* HoleCheckWindow::box() const
 {
-    return m_sources[m_boxChoice ? static_cast<std::size_t>(m_boxChoice->currentIndex()) : 0].box;
+    return m_sources[chosen()].box;
+}
+
+const QString& HoleCheckWindow::caption() const
+{
+    return m_sources[chosen()].caption;
 }
 
 QAction& AddHoleCheckItem(QMenu& menu, QWidget& owner, std::vector<HoleCheckSource> sources,

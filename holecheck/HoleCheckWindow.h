@@ -89,7 +89,9 @@ private:
     void outOfMemory();
     void fillLegend();
     void moveCaret(std::uint32_t line);
+    std::size_t chosen() const; // index into m_sources
     shared::TextBox* box() const;
+    const QString& caption() const;
 
     std::vector<HoleCheckSource> m_sources; // a box's nullptr once it is gone
     nc::HoleReading m_reading;

@@ -681,17 +681,17 @@ std::string WarningText(const HoleWarning& warning)
         std::array<char, 320> mm{};
         const auto written = std::to_chars(mm.data(), mm.data() + mm.size(), warning.value,
                                            std::chars_format::fixed, 3);
-        return warning.word + " に小数点がありません。" + std::string(mm.data(), written.ptr) +
-               " mm として読まれます";
+        return warning.word + " に小数点がありません（" + std::string(mm.data(), written.ptr) +
+               " mm として解釈されます）。";
     }
     case HoleWarningKind::NoNumber:
-        return warning.word + " に数値がありません";
+        return warning.word + " に数値がありません。";
     case HoleWarningKind::NotANumber:
-        return warning.word + " は数値として読めません";
+        return warning.word + " の値が数値ではありません。";
     case HoleWarningKind::NoTool:
-        return warning.word + " の穴に工具（T）の指定がありません";
+        return warning.word + " の穴に工具（T）の指定がありません。";
     case HoleWarningKind::CoordinateShift:
-        return warning.word + " で座標系が移ります。図はプログラムの座標のままです";
+        return warning.word + " で座標系が移ります（図はプログラムの座標のまま表示しています）。";
     case HoleWarningKind::NotAscii: {
         std::array<char, 8> hex{};
         const auto written = std::to_chars(hex.data(), hex.data() + hex.size(),
@@ -701,14 +701,20 @@ std::string WarningText(const HoleWarning& warning)
             c = Upper(c);
         if (code.size() < 4)
             code.insert(0, 4 - code.size(), '0');
-        return "「" + warning.word + "」(U+" + code + ") は半角文字ではありません";
+        // The full-width forms of ASCII and the full-width space: typed with the input method on.
+        const auto point = static_cast<std::uint32_t>(warning.value);
+        const bool fullWidth = point == 0x3000 || (point >= 0xFF01 && point <= 0xFF5E);
+        return (fullWidth ? "全角文字「" : "NC文に使えない文字「") + warning.word + "」（U+" +
+               code + "）があります。半角で入力し直してください。";
     }
     case HoleWarningKind::BadRepeat:
-        return warning.word + " は 0 から 9999 の繰り返し回数として読めません。1 回として描きます";
+        return warning.word +
+               " は 0 から 9999 の繰り返し回数ではありません（1 回として表示しています）。";
     case HoleWarningKind::TooManyRepeats:
-        return warning.word + " から先は繰り返しが多すぎるため、各行の最後の穴だけを描きます";
+        return warning.word +
+               " から先は繰り返しが多すぎるため、各行の最後の穴だけを表示しています。";
     case HoleWarningKind::TextAfterEnd:
-        return warning.word + " の後の行は読まれません";
+        return warning.word + " より後の行は実行されません。";
     }
     return warning.word;
 }

@@ -99,8 +99,8 @@ HoleReading ReadHoles(std::string_view program);
 // How often holes[index] is drilled: its HoleRepeat's count, 1 without one.
 std::uint32_t RepeatCount(const HoleReading& reading, std::size_t index);
 
-// The warning in the operator's words, for example "X50 に小数点がありません。0.050 mm として
-// 読まれます".
+// The warning in the operator's words, for example "X50 に小数点がありません（0.050 mm として
+// 解釈されます）。".
 std::string WarningText(const HoleWarning& warning);
 
 } // namespace nc

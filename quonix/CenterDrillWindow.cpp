@@ -76,6 +76,7 @@ const shared::FormDesign& Design()
             "3. 「NC文」を押すと、NC文自動作成BOX にセンタードリルのNCプログラムができます。"
             "内容を確かめ、必要なら直します。\n"
             "4. 「保存」を押し、ファイル名を付けてNC文自動作成BOX の内容を保存します。",
+        .description = "センタードリル加工のNCプログラムを作成します。",
     };
     // clang-format on
     return design;

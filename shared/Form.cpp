@@ -3,13 +3,13 @@
 
 #include "shared/Form.h"
 
+#include "shared/AboutWindow.h"
 #include "shared/Appearance.h"
 #include "shared/KeyFilter.h"
 #include "shared/Modal.h"
 #include "shared/Operations.h"
 #include "shared/QtModal.h"
 #include "shared/TextBox.h"
-#include "shared/Version.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -264,8 +264,8 @@ void Form::createMenu()
     connect(howTo, &QAction::triggered, this,
             [this, howTo] { m_messageBoxes->show(m_design.howTo, kMessageOk, howTo->text()); });
     connect(about, &QAction::triggered, this, [this, about] {
-        m_messageBoxes->show(m_design.title + QStringLiteral(" ") + QLatin1String(kVersion),
-                             kMessageOk, about->text());
+        AboutWindow window(ProgramAbout(m_design.title, m_design.description), about->text(), this);
+        m_messageBoxes->showWindow(window);
     });
 }
 

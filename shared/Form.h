@@ -99,13 +99,14 @@ struct ControlDesign {
 };
 
 struct FormDesign {
-    QString title; // also the program's name in the version box
+    QString title; // also the program's name in the version window
     QSize clientTwips;
     QPoint clientPlaceTwips; // top-left corner of the client area on the screen
     QRgb back = 0xC0C0C0;
     std::vector<ControlDesign> controls; // in the order the window creates them
     QStringList tabOrder;                // object names; the first one has the focus at start
     QString howTo;                       // text of the "使用方法" box
+    QString description;                 // what the program does, one line of the version window
 };
 
 int TwipsToPixels(int twips);

@@ -5,7 +5,10 @@
 
 #include <QString>
 
-// The seam for the modal things of a window: its file dialog and its message boxes. The windows
+class QDialog;
+
+// The seam for the modal things of a window: its file dialog, its message boxes and the modal
+// windows of its own (the version window). The windows
 // are given these interfaces; QtModal.h has the real ones, shared/testing the scripted stand-ins.
 namespace shared {
 
@@ -34,6 +37,8 @@ public:
     virtual void show(const QString& text, MessageStyle style, const QString& title = {}) = 0;
     // A question with the buttons Yes and No, No the default; true for Yes.
     virtual bool ask(const QString& text, const QString& title = {}) = 0;
+    // Shows window, modal to the program's window, until it is closed.
+    virtual void showWindow(QDialog& window) = 0;
 };
 
 } // namespace shared

@@ -3,6 +3,7 @@
 
 #include "shared/QtModal.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -106,6 +107,11 @@ bool QtMessageBoxes::ask(const QString& text, const QString& title)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+void QtMessageBoxes::showWindow(QDialog& window)
+{
+    window.exec();
 }
 
 } // namespace shared

@@ -43,6 +43,7 @@ public:
 
     void show(const QString& text, MessageStyle style, const QString& title = {}) override;
     bool ask(const QString& text, const QString& title = {}) override;
+    void showWindow(QDialog& window) override;
 
 private:
     QPointer<QWidget> m_parent;

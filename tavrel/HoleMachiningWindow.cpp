@@ -157,6 +157,7 @@ const shared::FormDesign& Design()
             "4. 「連結」を押すと、そのプログラムが簡易BOX の最後に追加されます。次の加工工程は"
             "2. から繰り返します。\n"
             "5. 「保存」を押し、ファイル名を付けて簡易BOX の内容を保存します。",
+        .description = "穴加工のNCプログラムを作成します。",
     };
     // clang-format on
     return design;

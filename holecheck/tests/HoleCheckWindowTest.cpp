@@ -6,15 +6,19 @@
 #include "holecheck/HoleCheckView.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
+#include "shared/ToolWindow.h"
 
 #include <QAction>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -249,10 +253,17 @@ private slots:
     void closingFreesTheReading();
     void boxGoneBeforeTheWindow_data();
     void boxGoneBeforeTheWindow();
+    void emptyBoxSaysThereIsNoProgram_data();
+    void emptyBoxSaysThereIsNoProgram();
+    void closingKeys_data();
+    void closingKeys();
+    void opensInsideTheScreenAndRemembersItsPlace();
 };
 
 void HoleCheckWindowTest::initTestCase()
 {
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(shared::WindowPlacesPath());
     shared::SetUpApplication(*qApp, QStringLiteral("Tavrel"));
 }
 
@@ -269,14 +280,14 @@ void HoleCheckWindowTest::titleLegendAndWarnings_data()
     QTest::newRow("no decimal point")
         << WithWarning() << QStringLiteral("穴位置の確認 — 穴 4、警告 1")
         << QStringList({"T1　G83　穴 2", "T2　G84　穴 2"})
-        << QStringList({"行 8: X80 に小数点がありません。0.080 mm "
-                        "として読まれます"});
+        << QStringList({"8行目：X80 に小数点がありません（0.080 mm "
+                        "として解釈されます）。"});
     QTest::newRow("holes before a tool, two cycles of one tool")
         << QStringLiteral("G81Z-1.K0\nX1.\nT5\nX2.\nG82X3.\nX.\n")
         << QStringLiteral("穴位置の確認 — 穴 4、警告 2")
         << QStringList({"工具なし　G81　穴 1", "T5　G81/G82　穴 3"})
-        << QStringList(
-               {"行 2: X1. の穴に工具（T）の指定がありません", "行 6: X. に数値がありません"});
+        << QStringList({"2行目：X1. の穴に工具（T）の指定がありません。",
+                        "6行目：X. に数値がありません。"});
     QTest::newRow("percent signs in the T word")
         << QStringLiteral("G81Z-1.K0\nT%1%2\nX1.\nX2.\n")
         << QStringLiteral("穴位置の確認 — 穴 2、警告 0") << QStringList({"T%1%2　G81　穴 2"})
@@ -288,9 +299,10 @@ void HoleCheckWindowTest::titleLegendAndWarnings_data()
     QTest::newRow("a full-width letter")
         << QStringLiteral("T1M06\nG90G81Z-1.R1.K0\nＸ1.\n")
         << QStringLiteral("穴位置の確認 — 穴 0、警告 1") << QStringList()
-        << QStringList({"行 3: 「Ｘ」(U+FF38) は半角文字ではありません"});
-    QTest::newRow("empty box") << QString() << QStringLiteral("穴位置の確認 — 穴 0、警告 0")
-                               << QStringList() << QStringList();
+        << QStringList({"3行目：全角文字「Ｘ」（U+FF38）があります。半角で入力し直してください。"});
+    QTest::newRow("program without holes")
+        << QStringLiteral("G90G00X0Y0\n") << QStringLiteral("穴位置の確認 — 穴 0、警告 0")
+        << QStringList() << QStringList();
 }
 
 void HoleCheckWindowTest::titleLegendAndWarnings()
@@ -538,7 +550,7 @@ void HoleCheckWindowTest::warningChosenBeforeTheReadingCaughtUp()
     QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {}, row.center());
     QCOMPARE(CaretLine(*fixture.first), 0);
     QTRY_COMPARE(WarningRows(*window),
-                 QStringList({"行 9: X80 に小数点がありません。0.080 mm として読まれます"}));
+                 QStringList({"9行目：X80 に小数点がありません（0.080 mm として解釈されます）。"}));
 }
 
 void HoleCheckWindowTest::clickOnHoleMovesCaret()
@@ -562,13 +574,22 @@ void HoleCheckWindowTest::hoverTellsTheHole_data()
     QTest::addColumn<QString>("tip");
 
     QTest::newRow("worked example")
-        << kTwoTools << QStringLiteral("行 7\nX 50.000　Y -30.000\n工具 T1　G83　深さ Z-15.000");
+        << kTwoTools
+        << QStringLiteral("7行目\nX 50.000 mm　Y -30.000 mm\n工具 T1　サイクル G83　深さ Z-15.000");
     QTest::newRow("percent signs in the T word")
         << QStringLiteral("G90G81Z-5.R2.K0\nT%1%2\nX50.Y-30.\n")
-        << QStringLiteral("行 3\nX 50.000　Y -30.000\n工具 T%1%2　G81　深さ Z-5.000");
+        << QStringLiteral(
+               "3行目\nX 50.000 mm　Y -30.000 mm\n工具 T%1%2　サイクル G81　深さ Z-5.000");
     QTest::newRow("drilled three times at one place")
         << QStringLiteral("G90G81Z-5.R2.K0\nT1\nX50.Y-30.K3\n")
-        << QStringLiteral("行 3\nX 50.000　Y -30.000\n工具 T1　G81　深さ Z-5.000\n同じ位置に 3 回");
+        << QStringLiteral("3行目\nX 50.000 mm　Y -30.000 mm\n工具 T1　サイクル G81　深さ Z-5.000\n"
+                          "同じ位置に 3 回");
+    QTest::newRow("warned, and another warning on a line before")
+        << QStringLiteral("G90G81Z-5.R2.K0\nX.\nX50.Y-30.K2.5\n")
+        << QStringLiteral(
+               "3行目\nX 50.000 mm　Y -30.000 mm\n工具 なし　サイクル G81　深さ Z-5.000\n"
+               "警告：K2.5 は 0 から 9999 の繰り返し回数ではありません（1 回として表示"
+               "しています）。\n警告：X50.Y-30. の穴に工具（T）の指定がありません。");
 }
 
 void HoleCheckWindowTest::hoverTellsTheHole()
@@ -639,7 +660,7 @@ void HoleCheckWindowTest::warningsBeyondTheKeptOnesAreCounted()
     const QStringList rows = WarningRows(*window);
     QCOMPARE(rows.size(), 10001);
     QCOMPARE(rows[9999],
-             QStringLiteral("行 5002: Y1 に小数点がありません。0.001 mm として読まれます"));
+             QStringLiteral("5002行目：Y1 に小数点がありません（0.001 mm として解釈されます）。"));
     QCOMPARE(rows.last(), QStringLiteral("ほか 4 件"));
 
     auto* warnings = window->findChild<QListView*>(QStringLiteral("warnings"));
@@ -770,7 +791,7 @@ void HoleCheckWindowTest::memoryRunningOutIsTold()
     QCOMPARE(WarningRows(*window), QStringList());
     QCOMPARE(LegendRows(*window), QStringList());
     HoleCheckView& view = View(*window);
-    view.setView({0, 0}, 4.0);
+    view.setView({0, 0}, 1.5); // grid lines at every 100 mm
     QCOMPARE(view.grab().toImage().pixelColor(view.pixelOf({50, -30})), QColor(0xFFFFFF));
     QCOMPARE(fixture.first->text(), atFirst ? WithWarning() : typed);
 
@@ -870,6 +891,80 @@ void HoleCheckWindowTest::boxGoneBeforeTheWindow()
     HoleCheckView& view = View(*window);
     view.grab();
     QTest::mouseClick(&view, Qt::LeftButton, {}, view.rect().center());
+}
+
+void HoleCheckWindowTest::emptyBoxSaysThereIsNoProgram_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blank lines") << QStringLiteral(" \r\n\t\r\n");
+}
+
+// No grid, no tools: the view says what is missing, and draws again once there is a program.
+void HoleCheckWindowTest::emptyBoxSaysThereIsNoProgram()
+{
+    QFETCH(QString, text);
+    Fixture fixture(text);
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    HoleCheckView& view = View(*window);
+    QCOMPARE(view.notice(), QStringLiteral("NC文自動作成BOXにプログラムがありません。"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 0、警告 0"));
+    QVERIFY(LegendRows(*window).isEmpty());
+    // The grid's lines would cross the view's edges; the notice stands in its middle.
+    const QImage picture = view.grab().toImage();
+    for (int x = 0; x < picture.width(); ++x)
+        for (const int y : {0, picture.height() - 1})
+            QCOMPARE(picture.pixel(x, y), 0xFFFFFFFF);
+
+    fixture.first->setText(kTwoTools);
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("穴位置の確認 — 穴 4、警告 0"));
+    QVERIFY(view.notice().isEmpty());
+}
+
+void HoleCheckWindowTest::closingKeys_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("Esc") << QKeyCombination(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeyCombination(Qt::ControlModifier, Qt::Key_W);
+}
+
+void HoleCheckWindowTest::closingKeys()
+{
+    QFETCH(QKeyCombination, key);
+    Fixture fixture(kTwoTools);
+    HoleCheckWindow* window = fixture.open();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->findChild<QListView*>(QStringLiteral("warnings")), key.key(),
+                    key.keyboardModifiers());
+    QTRY_VERIFY(!window->isVisible());
+}
+
+// The window's preferred 980 × 560 does not fit the offscreen 800 × 600 screen; what the operator
+// made of it comes back the next time, in a window of another run.
+void HoleCheckWindowTest::opensInsideTheScreenAndRemembersItsPlace()
+{
+    QFile::remove(shared::WindowPlacesPath());
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect moved(available.topLeft() + QPoint(20, 30), QSize(700, 450));
+    {
+        Fixture fixture(kTwoTools);
+        HoleCheckWindow* window = fixture.open();
+        QVERIFY(window);
+        QVERIFY2(available.contains(window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 × %2 at %3, %4")
+                                .arg(window->width())
+                                .arg(window->height())
+                                .arg(window->x())
+                                .arg(window->y())));
+        window->setGeometry(moved);
+        window->close();
+    }
+    Fixture again(kTwoTools);
+    HoleCheckWindow* window = again.open();
+    QVERIFY(window);
+    QCOMPARE(window->geometry(), moved);
 }
 
 QTEST_MAIN(HoleCheckWindowTest)

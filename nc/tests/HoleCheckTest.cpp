@@ -417,8 +417,8 @@ TEST(WarningTextLongValueTest, HoldsEveryDigit)
     const std::string word = "X1" + std::string(70, '0');
     const std::string text = nc::WarningText({3, K::NoDecimalPoint, word, 1e67});
     EXPECT_EQ(text.find('\0'), std::string::npos);
-    const std::string head = word + " に小数点がありません。";
-    const std::string tail = " mm として読まれます";
+    const std::string head = word + " に小数点がありません（";
+    const std::string tail = " mm として解釈されます）。";
     ASSERT_TRUE(text.starts_with(head)) << text;
     ASSERT_TRUE(text.ends_with(tail)) << text;
     const std::string mm = text.substr(head.size(), text.size() - head.size() - tail.size());
@@ -446,30 +446,35 @@ TEST_P(WarningTextTest, SaysWhatIsWrong)
 const TextCase kTextCases[] = {
     {"NoDecimalPoint",
      {3, K::NoDecimalPoint, "X50", 0.05},
-     "X50 に小数点がありません。0.050 mm として読まれます"},
+     "X50 に小数点がありません（0.050 mm として解釈されます）。"},
     {"NoDecimalPointNegative",
      {3, K::NoDecimalPoint, "Y-1500", -1.5},
-     "Y-1500 に小数点がありません。-1.500 mm として読まれます"},
-    {"NoNumber", {4, K::NoNumber, "X", 0}, "X に数値がありません"},
-    {"NotANumber", {4, K::NotANumber, "X1.2.3", 0}, "X1.2.3 は数値として読めません"},
-    {"NoTool", {2, K::NoTool, "X1.Y2.", 0}, "X1.Y2. の穴に工具（T）の指定がありません"},
+     "Y-1500 に小数点がありません（-1.500 mm として解釈されます）。"},
+    {"NoNumber", {4, K::NoNumber, "X", 0}, "X に数値がありません。"},
+    {"NotANumber", {4, K::NotANumber, "X1.2.3", 0}, "X1.2.3 の値が数値ではありません。"},
+    {"NoTool", {2, K::NoTool, "X1.Y2.", 0}, "X1.Y2. の穴に工具（T）の指定がありません。"},
     {"NotAsciiFullWidth",
      {3, K::NotAscii, "Ｘ", 0xFF38},
-     "「Ｘ」(U+FF38) は半角文字ではありません"},
+     "全角文字「Ｘ」（U+FF38）があります。半角で入力し直してください。"},
+    {"NotAsciiFullWidthSpace",
+     {3, K::NotAscii, "\u3000", 0x3000},
+     "全角文字「\u3000」（U+3000）があります。半角で入力し直してください。"},
     {"NotAsciiBeyondTheBasicPlane",
      {3, K::NotAscii, "\U0001F600", 0x1F600},
-     "「\U0001F600」(U+1F600) は半角文字ではありません"},
-    {"NotAsciiLatin", {3, K::NotAscii, "é", 0xE9}, "「é」(U+00E9) は半角文字ではありません"},
+     "NC文に使えない文字「\U0001F600」（U+1F600）があります。半角で入力し直してください。"},
+    {"NotAsciiLatin",
+     {3, K::NotAscii, "é", 0xE9},
+     "NC文に使えない文字「é」（U+00E9）があります。半角で入力し直してください。"},
     {"CoordinateShift",
      {5, K::CoordinateShift, "G92", 0},
-     "G92 で座標系が移ります。図はプログラムの座標のままです"},
+     "G92 で座標系が移ります（図はプログラムの座標のまま表示しています）。"},
     {"BadRepeat",
      {5, K::BadRepeat, "K2.5", 0},
-     "K2.5 は 0 から 9999 の繰り返し回数として読めません。1 回として描きます"},
+     "K2.5 は 0 から 9999 の繰り返し回数ではありません（1 回として表示しています）。"},
     {"TooManyRepeats",
      {5, K::TooManyRepeats, "K9999", 0},
-     "K9999 から先は繰り返しが多すぎるため、各行の最後の穴だけを描きます"},
-    {"TextAfterEnd", {5, K::TextAfterEnd, "M30", 0}, "M30 の後の行は読まれません"},
+     "K9999 から先は繰り返しが多すぎるため、各行の最後の穴だけを表示しています。"},
+    {"TextAfterEnd", {5, K::TextAfterEnd, "M30", 0}, "M30 より後の行は実行されません。"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, WarningTextTest, testing::ValuesIn(kTextCases), RowTag);

@@ -117,7 +117,7 @@ void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
     QTRY_COMPARE(check->windowTitle(), QStringLiteral("穴位置の確認 — 穴 1、警告 1"));
     auto* warnings = check->findChild<QListView*>(QStringLiteral("warnings"));
     QCOMPARE(warnings->model()->index(0, 0).data().toString(),
-             QStringLiteral("行 7: X50 に小数点がありません。0.050 mm として読まれます"));
+             QStringLiteral("7行目：X50 に小数点がありません（0.050 mm として解釈されます）。"));
     QTest::mouseClick(warnings->viewport(), Qt::LeftButton, {},
                       warnings->visualRect(warnings->model()->index(0, 0)).center());
     int line = -1;

@@ -3,7 +3,10 @@
 
 #include "shared/testing/ScriptedModal.h"
 
+#include <QDialog>
+#include <QLabel>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 namespace shared::testing {
 
@@ -62,6 +65,18 @@ bool ScriptedMessageBoxes::ask(const QString& text, const QString& title)
         return false;
     }
     return m_answers.takeFirst();
+}
+
+void ScriptedMessageBoxes::showWindow(QDialog& window)
+{
+    QStringList lines;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        lines << (label->textFormat() == Qt::RichText
+                      ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                      : label->text());
+    m_shown.append({lines.join(u'\n'), kMessageOk, window.windowTitle()});
+    if (whileWindowShown)
+        whileWindowShown(window);
 }
 
 } // namespace shared::testing

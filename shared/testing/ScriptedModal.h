@@ -50,7 +50,8 @@ private:
 
 // Records each box shown; whileShown, when set, runs while the box is "up". A question is
 // answered from a queue and recorded with the style kQuestionStyle; one without a queued answer
-// is a test failure and answers No.
+// is a test failure and answers No. A window is recorded as a box with OK: its title, and the
+// text of its labels one per line; whileWindowShown, when set, gets it while it is "up".
 class ScriptedMessageBoxes : public MessageBoxes {
 public:
     struct Shown {
@@ -62,10 +63,12 @@ public:
 
     void show(const QString& text, MessageStyle style, const QString& title = {}) override;
     bool ask(const QString& text, const QString& title = {}) override;
+    void showWindow(QDialog& window) override;
     void answer(bool yes) { m_answers.append(yes); }
 
     QList<Shown> shown() const { return m_shown; }
     std::function<void(const Shown&)> whileShown;
+    std::function<void(QDialog&)> whileWindowShown;
 
 private:
     QList<Shown> m_shown;

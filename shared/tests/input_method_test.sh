@@ -7,8 +7,39 @@
 # root, the X server, the D-Bus session, fcitx5 and the program run as nobody, otherwise as the
 # user who starts the test. Each run has its own HOME and XDG folders, with a fcitx5 profile of
 # one group (keyboard-us, then mozc, Mozc the one Ctrl+Space turns on) and a ja_JP.UTF-8 locale
-# of its own, and no process of it outlives it.
+# of its own, and copies of this script and the program, which nobody cannot reach in a checkout
+# of root's behind a folder of mode 0700; no process of it outlives it, nor the X server's lock
+# file and socket.
 set -euo pipefail
+
+if [ "${1:-}" = "--server" ]; then
+  # An X server of the run's own, on a display it chose free, ended before the process namespace
+  # is: killed with the namespace, it would leave its lock file and socket in /tmp, and that
+  # display would stay taken for every later program.
+  : >"$XDG_RUNTIME_DIR/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$XDG_RUNTIME_DIR/display" \
+    >"$HOME/xvfb.log" 2>&1 &
+  server=$!
+  display=
+  for _ in $(seq 100); do
+    read -r display <"$XDG_RUNTIME_DIR/display" || true
+    if [ -n "$display" ] || ! kill -0 "$server" 2>/dev/null; then
+      break
+    fi
+    sleep 0.1
+  done
+  status=0
+  if [ -n "$display" ]; then
+    DISPLAY=":$display" dbus-run-session -- bash "$0" --inside "$2" || status=$?
+  else
+    echo "Xvfb did not start:"
+    cat "$HOME/xvfb.log"
+    status=1
+  fi
+  kill "$server" 2>/dev/null || true
+  wait "$server" || true
+  exit "$status"
+fi
 
 if [ "${1:-}" = "--inside" ]; then
   # In the D-Bus session, as the user the test runs as.
@@ -26,7 +57,7 @@ fi
 
 program=$1
 missing=()
-for package in fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool xvfb xauth dbus-daemon locales; do
+for package in fcitx5 fcitx5-mozc fcitx5-frontend-qt6 xdotool xvfb dbus-daemon locales; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' ||
     missing+=("$package")
 done
@@ -38,6 +69,10 @@ fi
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
 chmod 755 "$WORK"
+mkdir "$WORK/bin"
+cp "$0" "$WORK/bin/input_method_test.sh"
+cp "$program" "$WORK/bin/"
+program=$WORK/bin/$(basename "$program")
 mkdir -p "$WORK/locale"
 localedef -i ja_JP -f UTF-8 "$WORK/locale/ja_JP.UTF-8"
 mkdir -p "$WORK/home/.config/fcitx5" "$WORK/home/.local/share" "$WORK/home/.cache" "$WORK/run"
@@ -62,8 +97,8 @@ chmod 700 "$WORK/run"
 
 # Everything started runs in a process namespace of its own, which ends with the test: mozc_server
 # would outlive it otherwise. It needs its own /proc too, where Mozc's client looks the server up.
-# The namespace's first process is a shell that only waits: xvfb-run, as that process, never learns
-# that its server is up.
+# The namespace's first process, which ignores the signals it has no handler for and inherits
+# every orphan, is a shell that only waits.
 namespace=(unshare --pid --fork --kill-child --mount-proc)
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -85,5 +120,4 @@ isolated+=("${as_user[@]}")
   XDG_CACHE_HOME="$WORK/home/.cache" XDG_RUNTIME_DIR="$WORK/run" \
   LOCPATH="$WORK/locale" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 \
   QT_QPA_PLATFORM=xcb QT_IM_MODULE=fcitx XMODIFIERS=@im=fcitx \
-  xvfb-run -a -s "-screen 0 1280x1024x24" \
-  dbus-run-session -- bash "$0" --inside "$program"
+  bash "$WORK/bin/input_method_test.sh" --server "$program"
