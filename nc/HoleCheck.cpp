@@ -201,17 +201,22 @@ struct Word {
 // written counts, as on the control. One serves the whole reading, emptied for each line by
 // reset(): clearing all its words for each of millions of lines took a tenth of the reading.
 struct Block {
-    enum Letter : std::uint8_t { X, Y, Z, R, Q, T, K, kLetters };
+    // P, F, I and J only for a BlockListener.
+    enum Letter : std::uint8_t { X, Y, Z, R, Q, T, K, P, F, I, J, kLetters };
 
     std::array<Word, kLetters> words; // those in `present`
-    std::uint8_t present = 0;         // a bit for each letter
+    std::uint16_t present = 0;        // a bit for each letter
     std::string_view shift;           // the first G52 or G92
     std::string_view workSystemWord;  // the last of G54 to G59
     int workSystem = 0;               // its code; 0: none
     std::string_view end;             // M02 or M30
     int distance = 0;                 // 90 or 91; 0: neither
     int motion = -1;                  // a cycle's code; 0: G00 to G03 or G80; -1: none of them
+    int group1 = -1;                  // the code as written: 0 to 3, 80 or a cycle
+    int retract = 0;                  // 98 or 99; 0: neither
     bool noPosition = false;
+    bool dwell = false;   // G04
+    bool machine = false; // G28, G30 or G53
     bool toolChange = false;
     bool percent = false; // the line starts with %
     bool any = false;     // any word at all
@@ -221,14 +226,15 @@ struct Block {
         present = 0;
         shift = workSystemWord = end = {};
         workSystem = distance = 0;
-        motion = -1;
-        noPosition = toolChange = percent = any = false;
+        motion = group1 = -1;
+        retract = 0;
+        noPosition = dwell = machine = toolChange = percent = any = false;
     }
 
     void set(Letter letter, const Word& word)
     {
         words[letter] = word;
-        present = static_cast<std::uint8_t>(present | 1U << letter);
+        present = static_cast<std::uint16_t>(present | 1U << letter);
     }
 
     const Word& operator[](Letter letter) const
@@ -249,6 +255,10 @@ constexpr std::array<Block::Letter, 256> kHeldLetters = [] {
     held['Q'] = Block::Q;
     held['T'] = Block::T;
     held['K'] = Block::K;
+    held['P'] = Block::P;
+    held['F'] = Block::F;
+    held['I'] = Block::I;
+    held['J'] = Block::J;
     return held;
 }();
 
@@ -260,8 +270,11 @@ enum class Outcome : std::uint8_t {
 
 class Reader {
 public:
-    Reader(std::string_view text, ToolRule rule, std::size_t holes) : m_text(text)
+    Reader(std::string_view text, ToolRule rule, std::size_t holes, BlockListener* listener)
+        : m_text(text), m_listener(listener)
     {
+        if (m_listener)
+            m_listener->begin(rule);
         m_reading.toolRule = rule;
         // One allocation instead of a doubling that would hold twice the holes for a moment.
         m_reading.holes.reserve(holes);
@@ -390,6 +403,12 @@ private:
             block.motion = 0;
         if (IsCycle(*code))
             block.motion = *code;
+        if (*code <= 3 || *code == 80 || IsCycle(*code))
+            block.group1 = *code;
+        if (*code == 98 || *code == 99)
+            block.retract = *code;
+        block.dwell |= *code == 4;
+        block.machine |= *code == 28 || *code == 30 || *code == 53;
         block.noPosition |= *code == 4 || *code == 10 || *code == 28 || *code == 30 ||
                             *code == 52 || *code == 53 || *code == 92;
         if (block.shift.empty() && (*code == 52 || *code == 92))
@@ -426,9 +445,52 @@ private:
         // Before the block's holes, which are then known to be warned.
         if (!block.end.empty())
             warnTextAfter(end, number, block.end);
+        m_drills = 0;
         if (!block.noPosition)
             readPositions(block, number);
+        if (m_listener)
+            tell(block, number);
         return block.end.empty() ? Outcome::Next : Outcome::End;
+    }
+
+    void tell(const Block& block, std::uint32_t number)
+    {
+        const auto value = [&](Block::Letter letter, bool isLength) {
+            Number read;
+            const Word& word = block[letter];
+            if (word.empty() || !ReadNumber(word.value(m_scratch), read))
+                return std::numeric_limits<double>::quiet_NaN();
+            return isLength && !read.point ? read.value * kLeastIncrement : read.value;
+        };
+        ReadBlock told;
+        told.line = number;
+        told.motion = block.group1;
+        told.cycle = m_cycle;
+        told.retract = block.retract;
+        told.absolute = m_absolute;
+        told.positions = !block.noPosition;
+        told.dwell = block.dwell;
+        told.machine = block.machine;
+        told.toolChange = block.toolChange;
+        told.hasX = !block[Block::X].empty();
+        told.hasY = !block[Block::Y].empty();
+        told.tool = m_tool;
+        told.drills = m_drills;
+        told.x = m_x;
+        told.y = m_y;
+        told.stepX = m_stepX;
+        told.stepY = m_stepY;
+        // A block of positions has its X in told.x: read once, in readPositions.
+        told.wordX = block.noPosition ? value(Block::X, true)
+                                      : std::numeric_limits<double>::quiet_NaN();
+        told.wordZ = value(Block::Z, true);
+        told.wordR = value(Block::R, true);
+        told.wordQ = value(Block::Q, true);
+        told.wordP = value(Block::P, false);
+        told.wordF = value(Block::F, false);
+        told.wordI = value(Block::I, true);
+        told.wordJ = value(Block::J, true);
+        m_listener->block(told);
     }
 
     void readTool(const Block& block)
@@ -447,8 +509,8 @@ private:
 
     void readPositions(const Block& block, std::uint32_t number)
     {
-        const auto stepX = move(block[Block::X], m_x, number);
-        const auto stepY = move(block[Block::Y], m_y, number);
+        const auto stepX = m_stepX = move(block[Block::X], m_x, number);
+        const auto stepY = m_stepY = move(block[Block::Y], m_y, number);
         double z = 0;
         if (length(block[Block::Z], number, true, z) && m_cycle)
             m_depth = z;
@@ -461,7 +523,7 @@ private:
         }
         if (block[Block::X].empty() && block[Block::Y].empty())
             return;
-        const std::uint32_t count = repeatCount(block[Block::K], number);
+        const std::uint32_t count = m_drills = repeatCount(block[Block::K], number);
         if (count == 0)
             return;
         if (m_tool == kNoTool)
@@ -642,6 +704,10 @@ private:
     int m_cycle = 0;
     std::uint16_t m_tool = kNoTool;
     std::uint32_t m_warnedLine = 0;
+    BlockListener* m_listener = nullptr;
+    std::uint32_t m_drills = 0; // of the block read last, for m_listener
+    double m_stepX = 0;
+    double m_stepY = 0;
     double m_x = 0;
     double m_y = 0;
     double m_depth = std::numeric_limits<double>::quiet_NaN();
@@ -649,19 +715,33 @@ private:
 
 } // namespace
 
-HoleReading ReadHoles(std::string_view program)
+namespace {
+
+HoleReading Read(std::string_view program, BlockListener* listener)
 {
     const std::size_t holes = CountPositionLines(program);
     {
-        Reader reader(program, ToolRule::TWord, holes);
+        Reader reader(program, ToolRule::TWord, holes, listener);
         if (reader.read())
             return reader.take();
     }
     // A program that changes tools with M06 is read again from the start by that rule: its holes
     // before the first change are outside any tool. Nearly always the M06 is in the first lines.
-    Reader reader(program, ToolRule::ToolChange, holes);
+    Reader reader(program, ToolRule::ToolChange, holes, listener);
     reader.read();
     return reader.take();
+}
+
+} // namespace
+
+HoleReading ReadHoles(std::string_view program)
+{
+    return Read(program, nullptr);
+}
+
+HoleReading ReadHoles(std::string_view program, BlockListener& listener)
+{
+    return Read(program, &listener);
 }
 
 std::uint32_t RepeatCount(const HoleReading& reading, std::size_t index)

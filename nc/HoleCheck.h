@@ -96,6 +96,44 @@ struct HoleReading {
 
 HoleReading ReadHoles(std::string_view program);
 
+// One block as the reading takes it, for a caller that follows more of the program than its
+// holes (nc/MachiningTime.h): the program is read once, by the one reader. Word values are NaN
+// where the block has none; X, Z, R, Q, I and J in millimetres as the reader reads lengths, P and
+// F as written.
+struct ReadBlock {
+    std::uint32_t line = 0;
+    int motion = -1;       // the group 1 code written: 0 to 3, 80 or a cycle; -1 none
+    int cycle = 0;         // the cycle mode after the block; 0 none
+    int retract = 0;       // 98 or 99 written; 0 neither
+    bool absolute = true;  // after the block
+    bool positions = true; // its X and Y are positions: no G04, G10, G28, G30, G52, G53 or G92
+    bool dwell = false;    // G04
+    bool machine = false;  // G28, G30 or G53: a move to a place only the machine knows
+    bool toolChange = false; // an M06 of a program read by ToolRule::ToolChange
+    bool hasX = false;
+    bool hasY = false;
+    std::uint16_t tool = kNoTool; // after the block
+    std::uint32_t drills = 0;     // how often the block drills: 0 none, K for a repeat
+    double x = 0;                 // where X and Y stand after the block, after its last hole
+    double y = 0;
+    double stepX = 0; // under G91, the step of each hole of a repeat
+    double stepY = 0;
+    double wordX, wordZ, wordR, wordQ, wordP, wordF, wordI, wordJ;
+};
+
+class BlockListener {
+public:
+    // Each reading from the first line: a program with M06 is read a second time by that rule.
+    virtual void begin(ToolRule rule) = 0;
+    // After the block, up to the one that ends the program.
+    virtual void block(const ReadBlock& block) = 0;
+
+protected:
+    ~BlockListener() = default;
+};
+
+HoleReading ReadHoles(std::string_view program, BlockListener& listener);
+
 // How often holes[index] is drilled: its HoleRepeat's count, 1 without one.
 std::uint32_t RepeatCount(const HoleReading& reading, std::size_t index);
 
