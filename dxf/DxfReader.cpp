@@ -253,22 +253,43 @@ public:
 private:
     enum class Type : std::uint8_t { String, Chunk, Byte, Int16, Int32, Int64, Double };
 
+    // The group code value types of the DXF reference, range by range; every code that no row
+    // names (0-9, 100-105, 300-309, 320-369, 390-399, 410-419, 430-439, 470-481, 999, 1000-1003,
+    // 1005...) is a string ended by a zero byte. The reference calls 280-289 16-bit integers;
+    // binary DXF writes them in two bytes as it does 270-279. 290-299, boolean flags, take one
+    // byte, and 450-459, long integers, four.
+    struct TypeRange {
+        int low, high;
+        Type type;
+    };
+    static constexpr std::array<TypeRange, 19> kTypes{{
+        {10, 59, Type::Double},
+        {60, 79, Type::Int16},
+        {90, 99, Type::Int32},
+        {110, 149, Type::Double},
+        {160, 169, Type::Int64},
+        {170, 179, Type::Int16},
+        {210, 239, Type::Double},
+        {270, 289, Type::Int16},
+        {290, 299, Type::Byte},
+        {310, 319, Type::Chunk},
+        {370, 389, Type::Int16},
+        {400, 409, Type::Int16},
+        {420, 429, Type::Int32},
+        {440, 459, Type::Int32},
+        {460, 469, Type::Double},
+        {1004, 1004, Type::Chunk},
+        {1010, 1059, Type::Double},
+        {1060, 1070, Type::Int16},
+        {1071, 1071, Type::Int32},
+    }};
+
     static Type TypeOf(int code)
     {
-        const auto in = [code](int low, int high) { return code >= low && code <= high; };
-        if (in(310, 319) || code == 1004)
-            return Type::Chunk;
-        if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
-            return Type::Double;
-        if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) ||
-            in(1060, 1070))
-            return Type::Int16;
-        if (in(90, 99) || in(420, 459) || code == 1071)
-            return Type::Int32;
-        if (in(160, 169))
-            return Type::Int64;
-        if (in(290, 299))
-            return Type::Byte;
+        for (const TypeRange& range : kTypes) {
+            if (code >= range.low && code <= range.high)
+                return range.type;
+        }
         return Type::String;
     }
 
@@ -1110,8 +1131,10 @@ bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error)
             error = Error{ErrorKind::CutShort, 0};
             return false;
         }
-        // The first group is (0, "SECTION"): a code of two bytes shows as a second zero byte.
-        const bool wide = groups.size() >= 2 && groups[0] == 0 && groups[1] == 0;
+        // The first group is (0, "SECTION") or a comment (999): in R13 and later its code takes
+        // two bytes, 00 00 or E7 03; R12 writes 00 then the text, or FF E7 03.
+        const bool wide = groups.starts_with(std::string_view("\0\0", 2)) ||
+                          groups.starts_with("\xE7\x03");
         return Run(BinaryGroups(groups, wide), drawing, error);
     }
     if (bytes.starts_with("\xEF\xBB\xBF"))

@@ -191,7 +191,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, EzdxfDrawing,
                                          "r2004-binary", "r2007", "r2007-binary", "r2010",
                                          "r2010-binary", "r2013", "r2013-binary", "r2018",
                                          "r2018-binary", "shift-jis-r12", "shift-jis-r2004",
-                                         "no-code-page-r12", "inch-r2000"),
+                                         "no-code-page-r12", "inch-r2000", "colour-book-r2018",
+                                         "colour-book-r2018-binary"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string tag = info.param;
                              for (char& c : tag) {
@@ -277,6 +278,12 @@ struct BinaryDxf {
     {
         Code(code);
         bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+        return *this;
+    }
+    BinaryDxf& Raw(int code, std::string_view value)
+    {
+        Code(code);
+        bytes += value;
         return *this;
     }
 };
@@ -430,8 +437,78 @@ INSTANTIATE_TEST_SUITE_P(
                                    Block("*Paper_Space0", Circle("2", "2", "1")),
                                kCircle)},
         SpellingRow{"binary_r12", BinaryCircle(true, 6.6)},
-        SpellingRow{"binary_r2000", BinaryCircle(false, 6.6)}),
+        SpellingRow{"binary_r2000", BinaryCircle(false, 6.6)},
+        SpellingRow{"binary_r12_after_a_comment",
+                    BinaryDxf{true}.Text(999, "written by hand").bytes +
+                        BinaryCircle(true, 6.6).substr(22)},
+        SpellingRow{"binary_r2000_after_a_comment",
+                    BinaryDxf{false}.Text(999, "written by hand").bytes +
+                        BinaryCircle(false, 6.6).substr(22)}),
     [](const testing::TestParamInfo<SpellingRow>& info) { return std::string(info.param.tag); });
+
+// The value types of the group codes as the DXF reference lists them, written here apart from
+// the reader's own table: each code's value, in a LINE that the reader passes over, must be read
+// as long as it is for the CIRCLE after it to be found. No value holds a zero byte, so that one
+// read as a string where it is not (or the other way) runs on past its end.
+enum class ValueType { String, Bool, Int16, Int32, Int64, Double, Chunk };
+
+ValueType ReferenceType(int code)
+{
+    const auto in = [code](int low, int high) { return code >= low && code <= high; };
+    if (in(10, 59) || in(110, 149) || in(210, 239) || in(460, 469) || in(1010, 1059))
+        return ValueType::Double;
+    if (in(60, 79) || in(170, 179) || in(270, 289) || in(370, 389) || in(400, 409) ||
+        in(1060, 1070))
+        return ValueType::Int16;
+    if (in(90, 99) || in(420, 429) || in(440, 459) || code == 1071)
+        return ValueType::Int32;
+    if (in(160, 169))
+        return ValueType::Int64;
+    if (in(290, 299))
+        return ValueType::Bool;
+    if (in(310, 319) || code == 1004)
+        return ValueType::Chunk;
+    return ValueType::String; // 0-9, 100-105, 300-309, 320-369, 390-399, 410-419, 430-439...
+}
+
+std::string ValueOf(ValueType type)
+{
+    switch (type) {
+    case ValueType::String:
+        return std::string("ABCD\0", 5); // four bytes, as many as an Int32
+    case ValueType::Bool:
+        return "\x01";
+    case ValueType::Int16:
+        return "\x01\x01";
+    case ValueType::Int32:
+        return "\x01\x01\x01\x01";
+    case ValueType::Int64:
+        return "\x01\x01\x01\x01\x01\x01\x01\x01";
+    case ValueType::Double:
+        return "\x11\x11\x11\x11\x11\x11\xF1\x3F"; // 1.0667
+    case ValueType::Chunk:
+        return "\x03xyz";
+    }
+    return {};
+}
+
+TEST(BinaryGroups, EveryCodeIsReadAsTheReferenceTypesIt)
+{
+    for (int code = 1; code <= 1071; ++code) {
+        if (code == 67)
+            continue; // paper space, with a value of 1 not 0
+        BinaryDxf dxf{false};
+        dxf.Text(0, "SECTION").Text(2, "ENTITIES").Text(0, "LINE");
+        dxf.Raw(code, ValueOf(ReferenceType(code)));
+        dxf.Text(0, "CIRCLE").Text(8, "HOLES").Real(10, 50).Real(20, -30).Real(40, 6.6);
+        dxf.Text(0, "ENDSEC").Text(0, "EOF");
+        const auto drawing = dxf::ReadDxf(dxf.bytes);
+        ASSERT_TRUE(drawing.has_value()) << "group code " << code;
+        ASSERT_EQ(drawing->candidates.size(), 1u) << "group code " << code;
+        EXPECT_EQ(drawing->candidates[0].x, 50) << "group code " << code;
+        EXPECT_EQ(drawing->candidates[0].diameter, 13.2) << "group code " << code;
+    }
+}
 
 // Blocks and what is left out, with the candidates worked out by hand.
 struct Hole {

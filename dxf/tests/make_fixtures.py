@@ -218,6 +218,21 @@ def main():
     doc.modelspace().add_circle((3.5, -1), 0.125)
     save(doc, "inch-r2000")
 
+    colour_books()
+
+
+def colour_books():
+    """Circles with a true colour (420, a 32-bit integer), a colour book's colour name (430, a
+    string, the first of four bytes as long as an integer) and a transparency (440, a 32-bit
+    integer), in ASCII and in binary DXF."""
+    for binary in (False, True):
+        doc = ezdxf.new("R2018")
+        msp = doc.modelspace()
+        for i, name in enumerate(["RAL1", "DIC 2", "PANTONE 3"]):
+            msp.add_circle((i * 10, 5), 2 + i, dxfattribs={
+                "true_color": 0x123456, "color_name": name, "transparency": 0x020000FF})
+        save(doc, f"colour-book-r2018{'-binary' if binary else ''}", binary)
+
 
 if __name__ == "__main__":
     main()
