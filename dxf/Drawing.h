@@ -14,9 +14,36 @@
 
 namespace dxf {
 
-// From $INSUNITS: 1 Inch, 4 Millimetre, 5 Centimetre, 6 Metre, 0 or missing Unitless, any other
-// (feet, microns...) Other.
-enum class Units : std::uint8_t { Unitless, Inch, Millimetre, Centimetre, Metre, Other };
+// $INSUNITS, each value of the DXF reference by its number: 0 (or missing) Unitless, 1 Inch, 2
+// Foot... 24 UsSurveyMile; Unknown for any other number.
+enum class Units : std::uint8_t {
+    Unitless,
+    Inch,
+    Foot,
+    Mile,
+    Millimetre,
+    Centimetre,
+    Metre,
+    Kilometre,
+    Microinch,
+    Mil,
+    Yard,
+    Angstrom,
+    Nanometre,
+    Micron,
+    Decimetre,
+    Decametre,
+    Hectometre,
+    Gigametre,
+    AstronomicalUnit,
+    LightYear,
+    Parsec,
+    UsSurveyFoot,
+    UsSurveyInch,
+    UsSurveyYard,
+    UsSurveyMile,
+    Unknown,
+};
 
 // The encoding of Layer::name's bytes. R2007 and later write UTF-8. Older drawings write their
 // $DWGCODEPAGE: ANSI_932 (and a drawing without one, as JW-CAD writes them) is Cp932; any other
@@ -48,10 +75,11 @@ struct Warning {
         Ellipse,      // a circle that an insert's unequal X and Y scale makes an ellipse
         SelfInsert,   // an insert of a block into itself, directly or through others: skipped
         UnknownBlock, // an insert of a block that the drawing does not define: skipped
-        TooMany,      // the expansion of inserts stopped at kMaxCandidates entities
-        NotFinite,    // an entity whose position or size is not a finite number
+        TooMany,      // inserts not expanded, the expansion having reached kMaxExpanded
+        // An entity whose position or size is not a finite number, or lies beyond kMaxMillimetres.
+        NotFinite,
     } kind;
-    std::uint32_t count; // how many entities (or inserts) were left out for this reason
+    std::uint32_t count; // how many entities (for TooMany, inserts) were left out for this reason
 };
 
 struct Drawing {
@@ -78,16 +106,22 @@ struct Error {
     std::size_t line = 0; // ASCII DXF: the 1-based line where it was seen; 0 otherwise
 };
 
-// The bound on the entities that expanding inserts may produce, against a drawing of nested
-// arrays that would multiply into billions.
-inline constexpr std::size_t kMaxCandidates = 1'000'000;
+// The bound on the steps of expanding inserts, each an entity of a block visited or a copy of a
+// block placed, against a drawing of nested arrays that would multiply into billions.
+inline constexpr std::size_t kMaxExpanded = 1'000'000;
+
+// A candidate whose position or diameter lies further than this from zero, in millimetres, is
+// left out as NotFinite: no machine reaches it, and beyond it sums and differences of positions
+// could overflow. A drawing without a known unit is taken in metres here, the largest unit the
+// operator can choose for it.
+inline constexpr double kMaxMillimetres = 1e9;
 
 // ReadDxf (DxfReader.h) without std::expected, for a compiler whose library lacks it (the
 // fuzzing build): true with the drawing, or false with the error.
 bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error);
 
-// 25.4 for Inch, 1 Millimetre, 10 Centimetre, 1000 Metre; 0 for Unitless and Other, where the
-// operator chooses.
+// The millimetres of one unit: 25.4 for Inch, 304.8 for Foot, 0.001 for Micron...; 0 for Unitless
+// and Unknown, where the operator chooses.
 double MillimetresPer(Units units);
 
 // Replaces every \U+XXXX (four hex digits, either case; a pair of surrogates is one character)

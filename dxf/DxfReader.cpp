@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -425,7 +426,9 @@ struct Record {
     Kind kind = Kind::None;
     Vec at, extrusion{0, 0, 1}, scale{1, 1, 1};
     double radius = 0, angle = 0, endAngle = 0, columnSpacing = 0, rowSpacing = 0;
-    int flags = 0, rows = 1, colour = 7;
+    int flags = 0;   // 70 of a LAYER
+    int columns = 1; // 70 of an INSERT: a MINSERT's columns
+    int rows = 1, colour = 7;
     std::string_view layer, name;
     bool paper = false;
 };
@@ -696,7 +699,7 @@ private:
             r.paper = Integer(group) == 1;
             break;
         case 70:
-            r.flags = Integer(group);
+            (r.kind == Kind::Insert ? r.columns : r.flags) = Integer(group);
             break;
         case 71:
             r.rows = Integer(group);
@@ -767,7 +770,7 @@ private:
             Item item{true, static_cast<std::uint32_t>(m_inserts.size())};
             m_inserts.push_back(MakeInsert(r, layer));
             if (entities)
-                m_pending.push_back({m_drawing.candidates.size(), item.index});
+                m_pending.push_back({m_direct.size(), item.index});
             else
                 m_blocks[m_block].items.push_back(item);
             return;
@@ -804,7 +807,7 @@ private:
         insert.first.c = {r.scale.x * x, r.scale.y * y, r.scale.z * ocs.az};
         insert.first.t = ocs.ToWorld(r.at); // less the base point once the block is known
         // Spacing 0 puts every copy at one place: one copy, as the CAD programs draw it.
-        insert.columns = r.columnSpacing == 0 ? 1 : std::max(1, r.flags);
+        insert.columns = r.columnSpacing == 0 ? 1 : std::max(1, r.columns);
         insert.rows = r.rowSpacing == 0 ? 1 : std::max(1, r.rows);
         insert.column = r.columnSpacing * x;
         insert.row = r.rowSpacing * y;
@@ -819,7 +822,7 @@ private:
             if (!Finite(centre))
                 Warn(Warning::Kind::NotFinite);
             else
-                m_drawing.candidates.push_back({centre.x, centre.y, 0, layer, true});
+                m_into->push_back({centre.x, centre.y, 0, layer, true});
             return;
         }
         const Vec u = m.Direction(shape.u), v = m.Direction(shape.v);
@@ -838,7 +841,7 @@ private:
             Warn(Warning::Kind::Ellipse);
             return;
         }
-        m_drawing.candidates.push_back({centre.x, centre.y, lu + lv, layer, false});
+        m_into->push_back({centre.x, centre.y, lu + lv, layer, false});
     }
 
     void Warn(Warning::Kind kind, std::uint32_t count = 1)
@@ -882,7 +885,7 @@ private:
             Warn(Warning::Kind::UnknownBlock);
             return;
         }
-        if (m_expanded >= kMaxCandidates) {
+        if (m_expanded >= kMaxExpanded) {
             Warn(Warning::Kind::TooMany);
             return;
         }
@@ -901,7 +904,7 @@ private:
                     stack.pop_back();
                     continue;
                 }
-                if (++m_expanded > kMaxCandidates) {
+                if (++m_expanded > kMaxExpanded) {
                     Warn(Warning::Kind::TooMany);
                     return;
                 }
@@ -920,7 +923,7 @@ private:
                 f.open = false;
                 continue;
             }
-            if (++m_expanded > kMaxCandidates) {
+            if (++m_expanded > kMaxExpanded) {
                 Warn(Warning::Kind::TooMany);
                 return;
             }
@@ -962,49 +965,72 @@ private:
                 whole.known = true;
                 whole.columns = whole.rows = 1;
                 whole.layer = m_zeroLayer == kNone ? m_layers.Find("0", false) : m_zeroLayer;
-                m_pending.push_back(
-                    {m_drawing.candidates.size(), static_cast<std::uint32_t>(m_inserts.size())});
+                m_pending.push_back({m_direct.size(), static_cast<std::uint32_t>(m_inserts.size())});
                 m_inserts.push_back(whole);
                 break;
             }
         }
         m_open.assign(m_blocks.size(), false);
-        if (!m_pending.empty()) {
-            std::vector<Candidate> direct = std::move(m_drawing.candidates);
-            m_drawing.candidates.clear();
-            m_drawing.candidates.reserve(direct.size());
-            std::size_t copied = 0;
-            for (const Pending& p : m_pending) {
-                m_drawing.candidates.insert(m_drawing.candidates.end(), direct.begin() + copied,
-                                            direct.begin() + p.at);
-                copied = p.at;
-                Expand(p.insert);
-            }
-            m_drawing.candidates.insert(m_drawing.candidates.end(), direct.begin() + copied,
-                                        direct.end());
+        m_into = &m_fromInserts;
+        for (Pending& p : m_pending) {
+            const std::size_t before = m_fromInserts.size();
+            Expand(p.insert);
+            p.count = m_fromInserts.size() - before;
         }
+        m_drawing.units = UnitsOf(m_drawing.insunits);
+        GatherCandidates();
         if (m_drawing.candidates.empty())
             return Error{ErrorKind::NoCircle, 0};
-        // The window keeps the drawing while it is open: 32 bytes a candidate, not up to twice.
-        m_drawing.candidates.shrink_to_fit();
 
         m_drawing.layers = std::move(m_layers.m_layers);
         if (m_drawing.encoding == NameEncoding::Cp932) {
             for (Layer& layer : m_drawing.layers)
                 layer.name = ResolveMultibyteEscapes(layer.name);
         }
-        const int units = m_drawing.insunits;
-        m_drawing.units = units == 0   ? Units::Unitless
-                          : units == 1 ? Units::Inch
-                          : units == 4 ? Units::Millimetre
-                          : units == 5 ? Units::Centimetre
-                          : units == 6 ? Units::Metre
-                                       : Units::Other;
         for (std::size_t i = 0; i < m_warnings.size(); ++i) {
             if (m_warnings[i] > 0)
                 m_drawing.warnings.push_back({static_cast<Warning::Kind>(i), m_warnings[i]});
         }
         return std::nullopt;
+    }
+
+    static Units UnitsOf(int insunits)
+    {
+        return insunits >= 0 && insunits < static_cast<int>(Units::Unknown)
+                   ? static_cast<Units>(insunits)
+                   : Units::Unknown;
+    }
+
+    // The candidates drawn directly and those of the inserts, each insert's in its place, into
+    // one vector of the exact size: the window keeps it while it is open. The parts are freed
+    // as they are copied, so that the memory holds each candidate about once. A candidate
+    // beyond kMaxMillimetres is left out here, once the unit is known.
+    void GatherCandidates()
+    {
+        const double per = MillimetresPer(m_drawing.units);
+        const double bound = kMaxMillimetres / (per > 0 ? per : MillimetresPer(Units::Metre));
+        std::uint32_t far = 0;
+        std::vector<Candidate>& all = m_drawing.candidates;
+        all.reserve(m_direct.size() + m_fromInserts.size());
+        const auto move = [&](std::deque<Candidate>& from, std::size_t count) {
+            for (; count > 0; --count) {
+                const Candidate& c = from.front();
+                if (std::abs(c.x) <= bound && std::abs(c.y) <= bound && c.diameter <= bound)
+                    all.push_back(c);
+                else
+                    ++far;
+                from.pop_front();
+            }
+        };
+        std::size_t copied = 0;
+        for (const Pending& p : m_pending) {
+            move(m_direct, p.at - copied);
+            copied = p.at;
+            move(m_fromInserts, p.count);
+        }
+        move(m_direct, m_direct.size());
+        if (far > 0)
+            Warn(Warning::Kind::NotFinite, far);
     }
 
     // \M+1XXXX: the code page 932 character XXXX (hex), as two bytes.
@@ -1041,8 +1067,9 @@ private:
         Affine m{}; // the present copy's block coordinates to the world's
     };
     struct Pending {
-        std::size_t at; // where in the candidates drawn so far the insert's copies go
+        std::size_t at; // where in the candidates drawn directly the insert's copies go
         std::uint32_t insert;
+        std::size_t count = 0; // the candidates of its expansion
     };
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
@@ -1059,6 +1086,10 @@ private:
     std::vector<Shape> m_shapes;
     std::vector<Insert> m_inserts;
     std::vector<Pending> m_pending;
+    // The candidates drawn directly, in the order drawn, and those of the inserts' expansions, in
+    // the order of m_pending; Emit adds to the one that m_into points to.
+    std::deque<Candidate> m_direct, m_fromInserts;
+    std::deque<Candidate>* m_into = &m_direct;
     std::vector<Frame> m_stack;
     std::vector<bool> m_open; // a block each: being expanded, so not to be inserted again
     std::uint32_t m_block = kNone;
@@ -1144,20 +1175,37 @@ bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error)
 
 double MillimetresPer(Units units)
 {
-    switch (units) {
-    case Units::Inch:
-        return 25.4;
-    case Units::Millimetre:
-        return 1;
-    case Units::Centimetre:
-        return 10;
-    case Units::Metre:
-        return 1000;
-    case Units::Unitless:
-    case Units::Other:
-        break;
-    }
-    return 0;
+    // The US survey foot is 1200/3937 m; the light year and the parsec as the IAU defines them.
+    constexpr double kSurveyFoot = 1'200'000.0 / 3937;
+    constexpr std::array<double, static_cast<std::size_t>(Units::Unknown) + 1> kMillimetres{
+        0,                  // Unitless
+        25.4,               // Inch
+        304.8,              // Foot
+        1'609'344,          // Mile
+        1,                  // Millimetre
+        10,                 // Centimetre
+        1e3,                // Metre
+        1e6,                // Kilometre
+        25.4e-6,            // Microinch
+        25.4e-3,            // Mil
+        914.4,              // Yard
+        1e-7,               // Angstrom
+        1e-6,               // Nanometre
+        1e-3,               // Micron
+        100,                // Decimetre
+        1e4,                // Decametre
+        1e5,                // Hectometre
+        1e12,               // Gigametre
+        1.495978707e14,     // AstronomicalUnit
+        9.4607304725808e18, // LightYear
+        1.495978707e14 * 648'000 / std::numbers::pi, // Parsec
+        kSurveyFoot,                                 // UsSurveyFoot
+        kSurveyFoot / 12,                            // UsSurveyInch
+        kSurveyFoot * 3,                             // UsSurveyYard
+        kSurveyFoot * 5280,                          // UsSurveyMile
+        0,                                           // Unknown
+    };
+    return kMillimetres[static_cast<std::size_t>(units)];
 }
 
 std::string ResolveUnicodeEscapes(std::string_view utf8)

@@ -2,7 +2,8 @@
 // SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 
 // Properties of the DXF reader for any bytes: a drawing it reads has a candidate, and every
-// candidate is a finite position with a finite diameter (0 for a point) on a listed layer; its
+// candidate's position and diameter (0 for a point) lie within kMaxMillimetres in the drawing's
+// unit (metres where it has none), on a listed layer; its
 // warnings are counted, one entry a kind in the kinds' order; an error names a line of the text
 // or none; and reading the bytes again gives the same result.
 
@@ -49,9 +50,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Check(!drawing.candidates.empty(), "a drawing read has a candidate");
+    const double per = dxf::MillimetresPer(drawing.units);
+    const double bound = dxf::kMaxMillimetres / (per > 0 ? per : 1000);
     for (const dxf::Candidate& c : drawing.candidates) {
-        Check(std::isfinite(c.x) && std::isfinite(c.y), "every candidate at a finite position");
-        Check(std::isfinite(c.diameter) && c.diameter >= 0, "every diameter finite, not negative");
+        Check(std::abs(c.x) <= bound && std::abs(c.y) <= bound,
+              "every candidate at a position within the bound");
+        Check(c.diameter >= 0 && c.diameter <= bound, "every diameter within the bound, not negative");
         Check(!c.point || c.diameter == 0, "a point has no diameter");
         Check(c.layer < drawing.layers.size(), "every candidate on a listed layer");
     }

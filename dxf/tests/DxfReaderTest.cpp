@@ -510,6 +510,76 @@ TEST(BinaryGroups, EveryCodeIsReadAsTheReferenceTypesIt)
     }
 }
 
+// A position or size further than 1e9 mm from zero, in the drawing's unit (metres where it does
+// not say), is left out and counted with those that are not numbers.
+struct FarRow {
+    const char* tag;
+    const char* insunits; // nullptr: no $INSUNITS
+    const char* x;
+    const char* radius;
+    std::size_t kept;
+};
+
+void PrintTo(const FarRow& row, std::ostream* out)
+{
+    *out << row.tag;
+}
+
+class FarCandidates : public testing::TestWithParam<FarRow> {};
+
+TEST_P(FarCandidates, LeftOutAsNotFinite)
+{
+    const FarRow& row = GetParam();
+    const std::string header =
+        row.insunits ? Ascii({"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", row.insunits,
+                              "0", "ENDSEC"})
+                     : std::string();
+    const auto drawing =
+        dxf::ReadDxf(header + EntitiesOf(Circle(row.x, "0", row.radius) + Circle("1", "2", "3")));
+    ASSERT_TRUE(drawing.has_value());
+    ASSERT_EQ(drawing->candidates.size(), row.kept);
+    EXPECT_EQ(drawing->candidates.back().x, 1);
+    if (row.kept == 2) {
+        EXPECT_TRUE(drawing->warnings.empty());
+        return;
+    }
+    ASSERT_EQ(drawing->warnings.size(), 1u);
+    EXPECT_EQ(drawing->warnings[0].kind, WarningKind::NotFinite);
+    EXPECT_EQ(drawing->warnings[0].count, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FarCandidates,
+    testing::Values(FarRow{"largest_double_in_mm", "4", "1e308", "1", 1},
+                    FarRow{"infinite_once_in_inches", "1", "1e307", "1", 1},
+                    FarRow{"just_past_the_bound_in_mm", "4", "-1.000001e9", "1", 1},
+                    FarRow{"at_the_bound_in_mm", "4", "1e9", "1", 2},
+                    FarRow{"at_the_bound_in_inches", "1", "39370078", "1", 2},
+                    FarRow{"past_the_bound_in_inches", "1", "39370080", "1", 1},
+                    FarRow{"unitless_taken_in_metres", nullptr, "1.1e6", "1", 1},
+                    FarRow{"unitless_within_a_million", nullptr, "1e6", "1", 2},
+                    FarRow{"a_diameter_past_the_bound", "4", "0", "6e8", 1}),
+    [](const testing::TestParamInfo<FarRow>& info) { return std::string(info.param.tag); });
+
+// Group 70 is a MINSERT's column count and a layer's flags: one does not become the other.
+TEST(Expansion, ColumnsAndLayerFlagsApart)
+{
+    const std::string tables = Ascii({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER",
+                                      "0", "LAYER", "2", "HOLES", "70", "0", "62", "7", "0",
+                                      "ENDTAB", "0", "ENDSEC"});
+    const auto drawing = dxf::ReadDxf(
+        tables + WithBlocks(Block("B", kCircle),
+                            InsertOf("B", {"8", "HOLES", "70", "3", "44", "10", "71", "1"})));
+    ASSERT_TRUE(drawing.has_value());
+    ASSERT_EQ(drawing->candidates.size(), 3u);
+    EXPECT_EQ(drawing->candidates[2].x, 70);
+    const auto holes =
+        std::find_if(drawing->layers.begin(), drawing->layers.end(),
+                     [](const dxf::Layer& layer) { return layer.name == "HOLES"; });
+    ASSERT_NE(holes, drawing->layers.end());
+    EXPECT_TRUE(holes->visible);
+}
+
 // Blocks and what is left out, with the candidates worked out by hand.
 struct Hole {
     double x, y, diameter;
@@ -671,7 +741,7 @@ TEST(Expansion, StopsAtItsBound)
     for (const std::string& leaf : {kUnit, Ascii({"0", "LINE", "10", "0", "20", "0"})}) {
         const auto drawing = dxf::ReadDxf(NestedArrays(leaf));
         ASSERT_TRUE(drawing.has_value());
-        EXPECT_LE(drawing->candidates.size(), dxf::kMaxCandidates + 1);
+        EXPECT_LE(drawing->candidates.size(), dxf::kMaxExpanded + 1);
         ASSERT_EQ(drawing->warnings.size(), 1u);
         EXPECT_EQ(drawing->warnings[0].kind, WarningKind::TooMany);
         EXPECT_EQ(drawing->candidates[0].diameter, 13.2);
@@ -708,24 +778,46 @@ TEST_P(HeaderUnits, FromInsunits)
     const auto drawing = dxf::ReadDxf(
         Ascii({"0", "SECTION", "2", "HEADER", "9", "$ACADVER", "1", "AC1015", "9", "$INSUNITS",
                "70", row.insunits, "9", "$DWGCODEPAGE", "3", "ANSI_1252", "0", "ENDSEC"}) +
-        EntitiesOf(kCircle));
+        EntitiesOf(Circle("0", "0", "1e-12"))); // within the bound in parsecs too
     ASSERT_TRUE(drawing.has_value());
     EXPECT_EQ(drawing->version, "AC1015");
     EXPECT_EQ(drawing->codePage, "ANSI_1252");
     EXPECT_EQ(drawing->encoding, dxf::NameEncoding::Other);
     EXPECT_EQ(drawing->units, row.units);
-    EXPECT_EQ(dxf::MillimetresPer(drawing->units), row.millimetres);
+    EXPECT_DOUBLE_EQ(dxf::MillimetresPer(drawing->units), row.millimetres);
 }
 
+// Every value of $INSUNITS in the DXF reference, with its length in millimetres.
 INSTANTIATE_TEST_SUITE_P(
     Rows, HeaderUnits,
     testing::Values(UnitsRow{"unitless", "0", dxf::Units::Unitless, 0},
                     UnitsRow{"inch", "1", dxf::Units::Inch, 25.4},
-                    UnitsRow{"feet", "2", dxf::Units::Other, 0},
+                    UnitsRow{"foot", "2", dxf::Units::Foot, 304.8},
+                    UnitsRow{"mile", "3", dxf::Units::Mile, 1609344},
                     UnitsRow{"millimetre", "     4", dxf::Units::Millimetre, 1},
                     UnitsRow{"centimetre", "5", dxf::Units::Centimetre, 10},
                     UnitsRow{"metre", "6", dxf::Units::Metre, 1000},
-                    UnitsRow{"microns", "13", dxf::Units::Other, 0}),
+                    UnitsRow{"kilometre", "7", dxf::Units::Kilometre, 1e6},
+                    UnitsRow{"microinch", "8", dxf::Units::Microinch, 2.54e-5},
+                    UnitsRow{"mil", "9", dxf::Units::Mil, 0.0254},
+                    UnitsRow{"yard", "10", dxf::Units::Yard, 914.4},
+                    UnitsRow{"angstrom", "11", dxf::Units::Angstrom, 1e-7},
+                    UnitsRow{"nanometre", "12", dxf::Units::Nanometre, 1e-6},
+                    UnitsRow{"micron", "13", dxf::Units::Micron, 1e-3},
+                    UnitsRow{"decimetre", "14", dxf::Units::Decimetre, 100},
+                    UnitsRow{"decametre", "15", dxf::Units::Decametre, 1e4},
+                    UnitsRow{"hectometre", "16", dxf::Units::Hectometre, 1e5},
+                    UnitsRow{"gigametre", "17", dxf::Units::Gigametre, 1e12},
+                    UnitsRow{"astronomical_unit", "18", dxf::Units::AstronomicalUnit,
+                             149'597'870'700e3},
+                    UnitsRow{"light_year", "19", dxf::Units::LightYear, 9'460'730'472'580'800e3},
+                    UnitsRow{"parsec", "20", dxf::Units::Parsec, 3.085677581491367e19},
+                    UnitsRow{"us_survey_foot", "21", dxf::Units::UsSurveyFoot, 304.8006096012192},
+                    UnitsRow{"us_survey_inch", "22", dxf::Units::UsSurveyInch, 25.4000508001016},
+                    UnitsRow{"us_survey_yard", "23", dxf::Units::UsSurveyYard, 914.4018288036576},
+                    UnitsRow{"us_survey_mile", "24", dxf::Units::UsSurveyMile, 1609347.2186944375},
+                    UnitsRow{"past_the_last", "25", dxf::Units::Unknown, 0},
+                    UnitsRow{"negative", "-1", dxf::Units::Unknown, 0}),
     [](const testing::TestParamInfo<UnitsRow>& info) { return std::string(info.param.tag); });
 
 struct EscapeRow {
