@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace dxf {
 
@@ -20,45 +22,72 @@ std::int64_t Micrometres(double millimetres)
     return static_cast<std::int64_t>(std::clamp(nc::Thousandths(millimetres), -kLargest, kLargest));
 }
 
-// Rows of equal Y upwards, the first from left to right, the next back, and so on.
+// Holes whose Y differ by less than this are one row: a pattern drawn rotated, or scaled, leaves
+// its rows' Y a hair apart, on both sides of a rounding.
+constexpr double kRowTolerance = 0.01; // mm
+
+// Rows upwards, the first from left to right, the next back, and so on. A row is every hole
+// within kRowTolerance above its lowest one, written with the median of their Y; holes that
+// meet on one position so are written once, for the first one drawn.
 void SortInRows(std::vector<Position>& positions)
 {
     std::stable_sort(positions.begin(), positions.end(), [](const Position& a, const Position& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
+        return a.y < b.y;
     });
+    std::vector<Position> rows;
+    rows.reserve(positions.size());
     bool backwards = false;
     for (auto row = positions.begin(); row != positions.end();) {
-        const auto end = std::find_if(row, positions.end(),
-                                      [y = row->y](const Position& p) { return p.y != y; });
+        const auto end = std::find_if(row, positions.end(), [low = row->y](const Position& p) {
+            return p.y - low > kRowTolerance;
+        });
+        const double y = row[(end - row) / 2].y;
+        std::sort(row, end, [](const Position& a, const Position& b) {
+            return a.x != b.x ? a.x < b.x : a.candidate < b.candidate;
+        });
+        const std::size_t first = rows.size();
+        for (auto p = row; p != end; ++p) {
+            if (p == row || p->x != p[-1].x)
+                rows.push_back({p->x, y, p->candidate});
+        }
         if (backwards)
-            std::reverse(row, end);
+            std::reverse(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
         backwards = !backwards;
         row = end;
     }
+    positions = std::move(rows);
 }
+
+// A group's key: the diameter in micrometres, or for the points one above any, to sort last.
+constexpr std::int64_t kPointsKey = std::numeric_limits<std::int64_t>::max();
 
 } // namespace
 
 Grouping GroupByDiameter(std::span<const Candidate> candidates, double millimetresPerUnit)
 {
-    // (points, micrometres) of each candidate, sorted and made unique.
-    std::vector<std::pair<bool, std::int64_t>> keys(candidates.size());
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const Candidate& c = candidates[i];
-        keys[i] = {c.point, c.point ? 0 : Micrometres(c.diameter * millimetresPerUnit)};
+    const auto key = [millimetresPerUnit](const Candidate& c) {
+        return c.point ? kPointsKey : Micrometres(c.diameter * millimetresPerUnit);
+    };
+    // The distinct keys, sorted. Drawings draw runs of one diameter: a key like the one before
+    // is not kept twice, which spares the memory of the many.
+    std::vector<std::int64_t> distinct;
+    for (const Candidate& c : candidates) {
+        if (const std::int64_t k = key(c); distinct.empty() || distinct.back() != k)
+            distinct.push_back(k);
     }
-    std::vector<std::pair<bool, std::int64_t>> distinct = keys;
     std::sort(distinct.begin(), distinct.end());
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    distinct.shrink_to_fit();
 
     Grouping grouping;
     grouping.groups.reserve(distinct.size());
-    for (const auto& [points, micrometres] : distinct)
-        grouping.groups.push_back({micrometres, points, 0});
+    for (const std::int64_t k : distinct)
+        grouping.groups.push_back({k == kPointsKey ? 0 : k, k == kPointsKey, 0});
     grouping.groupOf.resize(candidates.size());
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const auto group = static_cast<std::uint32_t>(
-            std::lower_bound(distinct.begin(), distinct.end(), keys[i]) - distinct.begin());
+            std::lower_bound(distinct.begin(), distinct.end(), key(candidates[i])) -
+            distinct.begin());
         grouping.groupOf[i] = group;
         ++grouping.groups[group].count;
     }
@@ -121,30 +150,35 @@ PositionList ChoosePositions(std::span<const Candidate> candidates, const Groupi
         break;
     }
 
-    // Each position once, for the first candidate drawn on it: sorted by position, then by
-    // candidate, the first of each run is kept.
-    struct Key {
-        double x, y;
-        std::size_t candidate;
-        auto operator<=>(const Key&) const = default;
-    };
-    std::vector<Key> keys;
+    // Each position once, for the first candidate drawn on it: the positions in thousandths, in
+    // the order drawn; in an index of them sorted by position, then by the order drawn, all but
+    // the first of each run go.
+    std::vector<Position>& positions = list.positions;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         if (chosen(i))
-            keys.push_back({nc::Thousandths(candidates[i].x * scale - list.originX),
-                            nc::Thousandths(candidates[i].y * scale - list.originY), i});
+            positions.push_back({nc::Thousandths(candidates[i].x * scale - list.originX),
+                                 nc::Thousandths(candidates[i].y * scale - list.originY), i});
     }
-    std::vector<Key> byPosition = keys;
-    std::sort(byPosition.begin(), byPosition.end());
-    std::vector<bool> first(candidates.size(), false);
-    for (std::size_t k = 0; k < byPosition.size(); ++k) {
-        if (k == 0 || byPosition[k].x != byPosition[k - 1].x ||
-            byPosition[k].y != byPosition[k - 1].y)
-            first[byPosition[k].candidate] = true;
-    }
-    for (const Key& key : keys) {
-        if (first[key.candidate])
-            list.positions.push_back({key.x / 1000, key.y / 1000, key.candidate});
+    {
+        const auto place = [&](std::size_t k) {
+            return std::pair(positions[k].x, positions[k].y);
+        };
+        std::vector<std::size_t> byPosition(positions.size());
+        std::iota(byPosition.begin(), byPosition.end(), std::size_t{0});
+        std::sort(byPosition.begin(), byPosition.end(), [&](std::size_t a, std::size_t b) {
+            return std::pair(place(a), a) < std::pair(place(b), b);
+        });
+        std::vector<bool> again(positions.size(), false);
+        for (std::size_t k = 1; k < byPosition.size(); ++k)
+            again[byPosition[k]] = place(byPosition[k]) == place(byPosition[k - 1]);
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+            if (!again[k])
+                positions[kept++] = {positions[k].x / 1000, positions[k].y / 1000,
+                                     positions[k].candidate};
+        }
+        positions.resize(kept);
+        positions.shrink_to_fit();
     }
 
     switch (request.order) {
@@ -172,12 +206,7 @@ PositionList ChoosePositions(std::span<const Candidate> candidates, const Groupi
 
 std::string PositionLine(const Position& position)
 {
-    // Appended, not "X" + ...: GCC 12 for mingw takes a literal before a temporary for an overlap.
-    std::string line = "X";
-    line += nc::MillimetreText(position.x);
-    line += 'Y';
-    line += nc::MillimetreText(position.y);
-    return line;
+    return nc::PositionLine(position.x, position.y);
 }
 
 std::string PositionText(const PositionList& list)

@@ -60,7 +60,8 @@ struct Origin {
 
 enum class Order : std::uint8_t {
     AsDrawn,   // the drawing's order
-    Rows,      // by Y upwards, each row by X, the direction changing from row to row
+    Rows,      // by Y upwards, a row's Y within 0.01 mm, each row by X, the direction changing
+               // from row to row
     ShortPath, // nearest neighbour from the hole nearest the origin, shortened by 2-opt and or-opt
 };
 

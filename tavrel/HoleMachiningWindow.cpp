@@ -5,6 +5,7 @@
 
 #include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckWindow.h"
+#include "pattern/HolePatternWindow.h"
 #include "shared/TextBox.h"
 
 #include <QCheckBox>
@@ -179,6 +180,8 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
     connectEvents();
     createViewMenu();
     createFileMenu();
+    // "穴パターンを追加..." writes bolt circles, grids and rows into the position box.
+    pattern::AddHolePatternItem(editMenu(), *this, m_text6);
     formLoad();
 }
 

@@ -207,6 +207,47 @@ TEST(OrderTest, RowsRunUpwardsAndChangeDirectionFromRowToRow)
                                         "X10.Y10.", "X10.Y20.", "X20.Y20.", "X30.Y20."}));
 }
 
+// A row drawn rotated leaves its Y a hair either side of a rounding: one row all the same, each
+// hole written with the row's Y; rows a pitch apart stay apart.
+struct RowsRow {
+    const char* name;
+    std::vector<Candidate> candidates;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const RowsRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class RowsWithin : public testing::TestWithParam<RowsRow> {};
+
+TEST_P(RowsWithin, TheTolerance)
+{
+    dxf::Request request;
+    request.order = Order::Rows;
+    EXPECT_EQ(Choose(GetParam().candidates, request), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, RowsWithin,
+    testing::Values(
+        RowsRow{"AHairEitherSideOfARounding",
+                {Circle(30, 20.0005 + 1e-12, 5), Circle(10, 20.0005 - 1e-12, 5),
+                 Circle(20, 20.0005 + 1e-12, 5), Circle(20, 10.0005 - 1e-12, 5),
+                 Circle(10, 10.0005 + 1e-12, 5)},
+                {"X10.Y10.001", "X20.Y10.001", "X30.Y20.001", "X20.Y20.001", "X10.Y20.001"}},
+        RowsRow{"WithinAHundredthOfTheLowest",
+                {Circle(10, 5, 5), Circle(20, 5.009, 5), Circle(30, 5.004, 5), Circle(5, 5.02, 5)},
+                {"X10.Y5.004", "X20.Y5.004", "X30.Y5.004", "X5.Y5.02"}},
+        RowsRow{"TwoHolesMetOnTheRowsYOnce",
+                {Circle(10, 1, 5), Circle(10, 1.001, 5), Circle(20, 1.002, 5)},
+                {"X10.Y1.001", "X20.Y1.001"}},
+        RowsRow{"RowsAPitchApart",
+                {Circle(0, 0, 5), Circle(0, 0.02, 5), Circle(5, 0, 5)},
+                {"X0.Y0.", "X5.Y0.", "X0.Y0.02"}}),
+    [](const testing::TestParamInfo<RowsRow>& info) { return std::string(info.param.name); });
+
 double PathLength(const std::vector<std::string>& lines)
 {
     std::vector<std::pair<double, double>> points;
