@@ -5,6 +5,7 @@
 
 #include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckWindow.h"
+#include "pattern/HolePatternWindow.h"
 #include "shared/TextBox.h"
 
 #include "nc/Programs.h"
@@ -93,6 +94,8 @@ CenterDrillWindow::CenterDrillWindow(std::unique_ptr<shared::FileDialog> fileDia
     connectEvents();
     createViewMenu();
     createFileMenu();
+    // "穴パターンを追加..." writes bolt circles, grids and rows into the position box.
+    pattern::AddHolePatternItem(editMenu(), *this, m_text6);
     formLoad();
 }
 

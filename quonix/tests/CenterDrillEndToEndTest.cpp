@@ -4,6 +4,7 @@
 #include "quonix/CenterDrillWindow.h"
 
 #include "dxfimport/testing/MenuImport.h"
+#include "pattern/testing/MenuPattern.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
@@ -39,6 +40,7 @@ private slots:
     void openGenerateSave();
     void holeCheckThroughTheMenu();
     void dxfImportThroughTheMenu();
+    void patternThroughTheMenu();
 };
 
 void CenterDrillEndToEndTest::initTestCase()
@@ -138,6 +140,19 @@ void CenterDrillEndToEndTest::dxfImportThroughTheMenu()
         return;
     QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
              QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\nX0.Y20.\r\n"));
+}
+
+// "穴パターンを追加..." from the menu "編集": OK writes the pattern's lines into the position box.
+void CenterDrillEndToEndTest::patternThroughTheMenu()
+{
+    CenterDrillWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    pattern::testing::AddPatternThroughTheMenu(window);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
+             QString::fromLatin1(pattern::testing::kMenuPatternLines));
 }
 
 QTEST_MAIN(CenterDrillEndToEndTest)

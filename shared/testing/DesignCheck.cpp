@@ -22,6 +22,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <algorithm>
+
 namespace shared::testing {
 
 namespace {
@@ -109,7 +111,7 @@ void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixe
     QCOMPARE(icon.pixelColor(0, 0), QColor(0xFFFF00));
 
     const QList<QAction*> menus = window.menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
+    QCOMPARE(menus.size(), 4);
     QMenu* file = menus.first()->menu();
     QVERIFY(file);
     QCOMPARE(file->objectName(), QStringLiteral("mnuFile"));
@@ -120,7 +122,18 @@ void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixe
     QCOMPARE(import->text(), QStringLiteral("DXF図面から穴位置を読込..."));
     QCOMPARE(import->shortcut(), QKeySequence(QStringLiteral("F8")));
     QVERIFY(import->isEnabled() && import->isVisible());
-    QMenu* view = menus.at(1)->menu();
+    QMenu* edit = menus.at(1)->menu();
+      QVERIFY(edit);
+      QCOMPARE(edit->objectName(), QStringLiteral("mnuEdit"));
+      const QList<QAction*> edits = edit->actions();
+      const auto pattern = std::ranges::find_if(edits, [](const QAction* item) {
+          return item->objectName() == QStringLiteral("mnuHolePattern");
+      });
+      QVERIFY(pattern != edits.end());
+      QCOMPARE((*pattern)->text(), QStringLiteral("穴パターンを追加..."));
+      QCOMPARE((*pattern)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+      QVERIFY((*pattern)->isEnabled() && (*pattern)->isVisible());
+      QMenu* view = menus.at(2)->menu();
     QVERIFY(view);
     QCOMPARE(view->objectName(), QStringLiteral("mnuView"));
     QCOMPARE(view->title(), QStringLiteral("表示"));

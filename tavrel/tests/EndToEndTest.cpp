@@ -4,6 +4,7 @@
 #include "tavrel/HoleMachiningWindow.h"
 
 #include "dxfimport/testing/MenuImport.h"
+#include "pattern/testing/MenuPattern.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
@@ -44,6 +45,7 @@ private slots:
     void openGenerateLinkSave();
     void holeCheckThroughTheMenu();
     void dxfImportThroughTheMenu();
+    void patternThroughTheMenu();
 };
 
 void TavrelEndToEndTest::initTestCase()
@@ -161,6 +163,19 @@ void TavrelEndToEndTest::dxfImportThroughTheMenu()
         return;
     QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
              QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\nX12.5Y0.\r\nX100.Y40.\r\nX0.Y20.\r\n"));
+}
+
+// "穴パターンを追加..." from the menu "編集": OK writes the pattern's lines into the position box.
+void TavrelEndToEndTest::patternThroughTheMenu()
+{
+    tavrel::HoleMachiningWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    pattern::testing::AddPatternThroughTheMenu(window);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
+             QString::fromLatin1(pattern::testing::kMenuPatternLines));
 }
 
 QTEST_MAIN(TavrelEndToEndTest)
