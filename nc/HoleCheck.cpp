@@ -739,7 +739,7 @@ HoleReading ReadHoles(std::string_view program)
     return Read(program, nullptr);
 }
 
-HoleReading ReadHoles(std::string_view program, BlockListener& listener)
+HoleReading ReadHolesTelling(std::string_view program, BlockListener& listener)
 {
     return Read(program, &listener);
 }

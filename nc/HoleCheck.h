@@ -132,7 +132,7 @@ protected:
     ~BlockListener() = default;
 };
 
-HoleReading ReadHoles(std::string_view program, BlockListener& listener);
+HoleReading ReadHolesTelling(std::string_view program, BlockListener& listener);
 
 // How often holes[index] is drilled: its HoleRepeat's count, 1 without one.
 std::uint32_t RepeatCount(const HoleReading& reading, std::size_t index);

@@ -501,7 +501,7 @@ TimedReading ReadTimedHoles(std::string_view program, const MachiningTimeSetting
     Timer timer(settings, static_cast<std::size_t>(
                               std::count(program.begin(), program.end(), '\n')) + 1);
     TimedReading timed;
-    timed.holes = ReadHoles(program, timer);
+    timed.holes = ReadHolesTelling(program, timer);
     timed.time = timer.take();
     return timed;
 }

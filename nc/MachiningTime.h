@@ -4,8 +4,8 @@
 #pragma once
 
 // How long a program runs, per tool, as a Fanuc-style control runs it: an estimate for quoting
-// a job or planning a shift. Stateless: ReadTimedHoles reads the program once, by ReadHoles, and
-// times every block it takes.
+// a job or planning a shift. Stateless: ReadTimedHoles reads the program once, by
+// ReadHolesTelling, and times every block that it tells.
 //
 // - Between holes and in G00 each axis moves at its own rapid rate, a move as long as its slowest
 //   axis; G01, G02 and G03 at F (mm/min), an arc's length from R or I and J, a full circle when
