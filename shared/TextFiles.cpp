@@ -7,6 +7,9 @@
 #include "shared/TextFilesCore.h"
 
 #include <QDir>
+#include <QLocale>
+
+#include <utility>
 
 namespace shared {
 
@@ -33,6 +36,59 @@ QString Utf8(const std::string& text)
     return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
+// Sizes as people read them, "129 MB", "1.5 KB", "300 バイト"; counted in 1024s, as Windows
+// Explorer shows them.
+QString Size(std::int64_t bytes)
+{
+    constexpr double kKilo = 1024;
+    if (bytes < kKilo)
+        return QStringLiteral("%1 バイト").arg(bytes);
+    double value = double(bytes) / kKilo;
+    const char* unit = "KB";
+    for (const char* larger : {"MB", "GB"}) {
+        if (value < kKilo)
+            break;
+        value /= kKilo;
+        unit = larger;
+    }
+    // One decimal below 10, where a whole number would say too little: "1.5 MB", but "3 MB".
+    QString number = QString::number(value, 'f', value < 10 ? 1 : 0);
+    if (number.endsWith(QStringLiteral(".0")))
+        number.chop(2);
+    return number + u' ' + QLatin1String(unit);
+}
+
+// Two sizes to compare, both in exact bytes where the rounded ones would look the same.
+std::pair<QString, QString> Sizes(std::int64_t first, std::int64_t second)
+{
+    if (Size(first) != Size(second) || first == second)
+        return {Size(first), Size(second)};
+    const QLocale grouped(QLocale::English); // 134,217,728
+    return {QStringLiteral("%1 バイト").arg(grouped.toString(qlonglong(first))),
+            QStringLiteral("%1 バイト").arg(grouped.toString(qlonglong(second)))};
+}
+
+// Where the sentence says all that the system's words say ("No such file or directory"), they
+// are left out.
+bool SaysItAll(files::Problem problem)
+{
+    using files::Problem;
+    switch (problem) {
+    case Problem::NotFound:
+    case Problem::NoRightToRead:
+    case Problem::IsFolder:
+    case Problem::SameNameFolder:
+    case Problem::NoFolder:
+    case Problem::NoRightToFolder:
+    case Problem::NoRightToFile:
+    case Problem::ReadOnlyMedium:
+    case Problem::DiskFull:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString Sentence(const files::Failure& failure)
 {
     using files::Problem;
@@ -40,13 +96,13 @@ QString Sentence(const files::Failure& failure)
     case Problem::NotFound:
         return QStringLiteral("ファイルが見つかりません。");
     case Problem::NoRightToRead:
-        return QStringLiteral("ファイルを読む権限がありません。");
+        return QStringLiteral("ファイルを読み込む権限がありません。");
     case Problem::CannotOpen:
         return QStringLiteral("ファイルを開けませんでした。");
     case Problem::IsFolder:
         return QStringLiteral("ファイルではなくフォルダーです。");
     case Problem::IsPipe:
-        return QStringLiteral("ファイルではなく名前付きパイプ (FIFO) です。");
+        return QStringLiteral("ファイルではなく名前付きパイプ（FIFO）です。");
     case Problem::IsDevice:
         return QStringLiteral("ファイルではなくデバイスです。");
     case Problem::IsSocket:
@@ -55,22 +111,25 @@ QString Sentence(const files::Failure& failure)
         return QStringLiteral("通常のファイルではありません。");
     case Problem::SameNameFolder:
         return QStringLiteral("同じ名前のフォルダーがあります。");
-    case Problem::TooLarge:
-        return QStringLiteral("ファイルが大きすぎます。大きさは %1 バイトで、読み込めるのは %2 "
-                              "バイトまでです。")
-            .arg(QString::number(failure.tooLarge.fileBytes),
-                 QString::number(failure.tooLarge.mostBytes));
+    case Problem::TooLarge: {
+        const auto [file, most] = Sizes(failure.tooLarge.fileBytes, failure.tooLarge.mostBytes);
+        return QStringLiteral("ファイルが大きすぎます（%1）。読み込めるのは %2までです。")
+            .arg(file, most);
+    }
     case Problem::ReadBroken:
-        return QStringLiteral("読み込みの途中でエラーが起きました。");
-    case Problem::EndedEarly:
-        return QStringLiteral("読み込みの途中でファイルが終わりました。%1 バイトのうち %2 "
-                              "バイトしか読めませんでした。")
-            .arg(QString::number(failure.endedEarly.fileBytes),
-                 QString::number(failure.endedEarly.readBytes));
+        return QStringLiteral("読み込みの途中でエラーが発生しました。");
+    case Problem::EndedEarly: {
+        const auto [file, read] = Sizes(failure.endedEarly.fileBytes, failure.endedEarly.readBytes);
+        return QStringLiteral("読み込みの途中でファイルが短くなりました（%1のうち%2"
+                              "までしか読み込めませんでした）。ほかのプログラムがファイルを変更して"
+                              "いないか確認してください。")
+            .arg(file, read);
+    }
     case Problem::InUse:
-        return QStringLiteral("ほかのプログラムが使用中です。");
+        return QStringLiteral("ほかのプログラムが使用中です。そのプログラムで閉じてから、もう一度"
+                              "お試しください。");
     case Problem::DiskFull:
-        return QStringLiteral("ディスクの空き容量が足りないか、システムの資源が足りません。");
+        return QStringLiteral("ディスクの空き容量か、システムのリソースが不足しています。");
     case Problem::NoFolder:
         return QStringLiteral("保存先のフォルダーがありません。");
     case Problem::NoRightToFolder:
@@ -83,31 +142,35 @@ QString Sentence(const files::Failure& failure)
         return QStringLiteral("ディスクへの書き込みに失敗しました。");
     case Problem::WriteFailed:
         return QStringLiteral("ファイルに書き込めませんでした。");
-    case Problem::NoRoom:
-        return QStringLiteral("ディスクの空き容量が足りません。書き込むのは %1 バイトで、空きは %2 "
-                              "バイトです。")
-            .arg(QString::number(failure.noRoom.writeBytes),
-                 QString::number(failure.noRoom.roomBytes));
+    case Problem::NoRoom: {
+        const auto [needed, room] = Sizes(failure.noRoom.writeBytes, failure.noRoom.roomBytes);
+        return QStringLiteral("ディスクの空き容量が不足しています（書き込む大きさ %1、空き %2）。"
+                              "空きを作るか、別の場所に保存してください。")
+            .arg(needed, room);
+    }
     }
     return QStringLiteral("ファイルを開けませんでした。");
 }
 
-// The Japanese sentence says what went wrong for the common cases; the system's text, often in
-// English, follows it, with the folder that refused where a folder did.
+// The Japanese sentence says what went wrong; the system's text, often in English, follows it
+// where it adds something, and the folder that refused where a folder did.
 QString Reason(const files::Failure& failure)
 {
     const QString sentence = Sentence(failure);
+    const QString system = SaysItAll(failure.problem) ? QString() : Utf8(failure.systemText);
     if (!failure.folder.empty())
-        return QStringLiteral("%1(フォルダー「%2」: %3)")
-            .arg(sentence, NativePath(Utf8(failure.folder)), Utf8(failure.systemText));
-    if (!failure.systemText.empty())
-        return QStringLiteral("%1(%2)").arg(sentence, Utf8(failure.systemText));
+        return system.isEmpty() ? QStringLiteral("%1（フォルダー「%2」）")
+                                      .arg(sentence, NativePath(Utf8(failure.folder)))
+                                : QStringLiteral("%1（フォルダー「%2」、詳細：%3）")
+                                      .arg(sentence, NativePath(Utf8(failure.folder)), system);
+    if (!system.isEmpty())
+        return QStringLiteral("%1（詳細：%2）").arg(sentence, system);
     return sentence;
 }
 
 FileError ReadError(const QString& path, const files::Failure& failure)
 {
-    return {QStringLiteral("ファイル「%1」を読み込めませんでした。\n理由: %2")
+    return {QStringLiteral("ファイル「%1」を読み込めませんでした。\n理由：%2")
                 .arg(NativePath(path), Reason(failure))};
 }
 
@@ -115,11 +178,11 @@ FileError WriteError(const QString& path, const files::Failure& failure)
 {
     if (failure.midway)
         return {QStringLiteral(
-                    "ファイル「%1」への書き込みが途中で失敗しました。\n理由: %2\n"
+                    "ファイル「%1」への書き込みが途中で失敗しました。\n理由：%2\n"
                     "ファイルは不完全なおそれがあります。ボックスの内容はそのまま残っているので、"
                     "別の場所に保存し直せます。")
                     .arg(NativePath(path), Reason(failure))};
-    QString message = QStringLiteral("ファイル「%1」に保存できませんでした。\n理由: %2")
+    QString message = QStringLiteral("ファイル「%1」に保存できませんでした。\n理由：%2")
                           .arg(NativePath(path), Reason(failure));
     if (failure.oldFileKept)
         message += QStringLiteral("\n元のファイルは変更されていません。");
@@ -176,15 +239,16 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
     if (encoded.unencodable) {
         const char32_t code = encoded.unencodable->codePoint;
         // One arg() for all, so that a % in the file name stays as it is.
-        return std::unexpected(FileError{
-            QStringLiteral("ファイル「%1」に保存できませんでした。\n"
-                           "%2行目の文字「%3」(U+%4) はシフトJIS (コードページ932) で書けません。\n"
-                           "ファイルには何も書き込んでいません。")
-                .arg(NativePath(path), QString::number(encoded.unencodable->line),
-                     QString::fromUcs4(&code, 1),
-                     QString::number(static_cast<uint>(code), 16)
-                         .toUpper()
-                         .rightJustified(4, u'0'))});
+        return std::unexpected(
+            FileError{QStringLiteral("ファイル「%1」に保存できませんでした。\n"
+                                     "%2行目の文字「%3」（U+%4）はシフトJISで保存できません。"
+                                     "削除するか置き換えてから保存してください。\n"
+                                     "ファイルには何も書き込んでいません。")
+                          .arg(NativePath(path), QString::number(encoded.unencodable->line),
+                               QString::fromUcs4(&code, 1),
+                               QString::number(static_cast<uint>(code), 16)
+                                   .toUpper()
+                                   .rightJustified(4, u'0'))});
     }
     encoded.pieces.emplace_back("\r\n");
     if (const auto failure = files::WriteWholeFile(PathOf(path), encoded.pieces))

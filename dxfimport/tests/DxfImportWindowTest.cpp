@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -358,7 +359,7 @@ void DxfImportWindowTest::failures_data()
                                << named("no-circle.dxf", "モデル空間に円も点もありません。");
     QTest::newRow("missing") << "missing.dxf"
                              << "ファイル「" + QDir::toNativeSeparators(TestData("missing.dxf")) +
-                                    "」を読み込めませんでした。\n理由: ファイルが見つかりません。";
+                                    "」を読み込めませんでした。\n理由：ファイルが見つかりません。";
 }
 
 void DxfImportWindowTest::failures()
@@ -388,8 +389,8 @@ void DxfImportWindowTest::overTheSizeLimit()
     QCOMPARE(fixture.boxes.shown().size(), 1);
     const QString text = fixture.boxes.shown().first().text;
     QVERIFY2(text.contains(QDir::toNativeSeparators(big.fileName())) &&
-                 text.contains(QStringLiteral("ファイルが大きすぎます。")) &&
-                 text.contains(QString::number(dxfimport::kMaxDxfBytes)),
+                 text.contains(QStringLiteral("ファイルが大きすぎます（")) &&
+                 text.contains(QLocale(QLocale::English).toString(dxfimport::kMaxDxfBytes)),
              qUtf8Printable(text));
 }
 

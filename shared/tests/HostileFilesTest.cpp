@@ -127,7 +127,7 @@ void HostileFilesTest::loadThenSave_data()
     // after the question about it is answered with Yes.
     QTest::newRow("50 MB without a line end")
         << QByteArray(50 * 1024 * 1024, 'X') << QString(50 * 1024 * 1024, u'X') + u"\r\n"_qs
-        << false << u"52428800 文字"_qs;
+        << false << u"1行が52428800文字"_qs;
 }
 
 void HostileFilesTest::loadThenSave()
@@ -195,7 +195,7 @@ void HostileFilesTest::unreadableBytesAreNotSaved()
     save(path(u"saved.txt"_qs));
     QCOMPARE(m_boxes->shown().size(), 1);
     const QString message = m_boxes->shown().constFirst().text;
-    QVERIFY2(message.contains(u"(U+FFFD)"_qs) && message.contains(line), qPrintable(message));
+    QVERIFY2(message.contains(u"（U+FFFD）"_qs) && message.contains(line), qPrintable(message));
     QCOMPARE(ReadBytes(path(u"saved.txt"_qs)), QByteArray("OLD\r\n"));
     QCOMPARE(m_box->text(), loaded);
 }
@@ -255,13 +255,13 @@ void HostileFilesTest::specialFilesAreRefusedAtOnce_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("FIFO without a writer")
-        << Special::Fifo << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+        << Special::Fifo << u"ファイルではなく名前付きパイプ（FIFO）です。"_qs;
     QTest::newRow("FIFO with a writer")
-        << Special::FifoWithWriter << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+        << Special::FifoWithWriter << u"ファイルではなく名前付きパイプ（FIFO）です。"_qs;
     QTest::newRow("/dev/zero") << Special::DevZero << u"ファイルではなくデバイスです。"_qs;
     QTest::newRow("/dev/urandom") << Special::DevUrandom << u"ファイルではなくデバイスです。"_qs;
     QTest::newRow("a sparse file of 100 GB")
-        << Special::OverTheLimit << u"ファイルが大きすぎます。"_qs;
+        << Special::OverTheLimit << u"ファイルが大きすぎます（100 GB）。"_qs;
 }
 
 // A hang shows as the test's time-out; the message comes at once, the box keeps its text, and
@@ -336,7 +336,7 @@ void HostileFilesTest::aLongLineUnderTheEventLoop()
     loop.exec();
 
     QCOMPARE(m_boxes->shown().size(), 1);
-    QVERIFY2(m_boxes->shown().constFirst().text.contains(u"52428800 文字"_qs),
+    QVERIFY2(m_boxes->shown().constFirst().text.contains(u"1行が52428800文字"_qs),
              qPrintable(m_boxes->shown().constFirst().text));
     QCOMPARE(m_box->text(), QString::fromUtf16(kTyped));
     m_box->repaint();

@@ -275,7 +275,7 @@ void TextFilesTest::wholeFileBytes_data()
     QTest::newRow("the limit itself") << binary << qint64(binary.size()) << QString();
     QTest::newRow("one byte over the limit")
         << binary << qint64(binary.size() - 1)
-        << u"ファイルが大きすぎます。大きさは 26 バイトで、読み込めるのは 25 バイトまでです。"_qs;
+        << u"ファイルが大きすぎます（26 バイト）。読み込めるのは 25 バイトまでです。"_qs;
     QTest::newRow("empty") << QByteArray() << qint64(0) << QString();
 }
 
@@ -293,7 +293,7 @@ void TextFilesTest::wholeFileBytes()
     } else {
         QVERIFY(!read);
         QCOMPARE(read.error().message,
-                 u"ファイル「%1」を読み込めませんでした。\n理由: %2"_qs.arg(file, reason));
+                 u"ファイル「%1」を読み込めませんでした。\n理由：%2"_qs.arg(file, reason));
     }
 }
 
@@ -301,31 +301,38 @@ void TextFilesTest::loadFailure_data()
 {
     QTest::addColumn<Blocker>("blocker");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<bool>("alone"); // the system's words would only say it again
 
-    QTest::newRow("missing file") << Blocker::Missing << u"ファイルが見つかりません。"_qs;
-    QTest::newRow("folder") << Blocker::Folder << u"ファイルではなくフォルダーです。"_qs;
+    QTest::newRow("missing file") << Blocker::Missing << u"ファイルが見つかりません。"_qs << true;
+    QTest::newRow("folder") << Blocker::Folder << u"ファイルではなくフォルダーです。"_qs << true;
     QTest::newRow("no permission")
-        << Blocker::NoPermission << u"ファイルを読む権限がありません。"_qs;
-    QTest::newRow("read fails") << Blocker::ReadFails << u"読み込みの途中でエラーが起きました。"_qs;
+        << Blocker::NoPermission << u"ファイルを読み込む権限がありません。"_qs << true;
+    QTest::newRow("read fails") << Blocker::ReadFails
+                                << u"読み込みの途中でエラーが発生しました。（詳細："_qs << false;
     QTest::newRow("FIFO without a writer")
-        << Blocker::Fifo << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+        << Blocker::Fifo << u"ファイルではなく名前付きパイプ（FIFO）です。"_qs << false;
     QTest::newRow("FIFO with a writer")
-        << Blocker::FifoWithWriter << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
-    QTest::newRow("/dev/zero") << Blocker::DeviceZero << u"ファイルではなくデバイスです。"_qs;
-    QTest::newRow("over the limit")
+        << Blocker::FifoWithWriter << u"ファイルではなく名前付きパイプ（FIFO）です。"_qs << false;
+    QTest::newRow("/dev/zero") << Blocker::DeviceZero << u"ファイルではなくデバイスです。"_qs
+                               << false;
+    QTest::newRow("over the limit, by a byte")
         << Blocker::TooLarge
-        << u"ファイルが大きすぎます。大きさは 134217729 バイトで、読み込めるのは 134217728 バイトまでです。"_qs;
+        << u"ファイルが大きすぎます（134,217,729 バイト）。読み込めるのは 134,217,728 バイトまでです。"_qs
+        << false;
     QTest::newRow("read error midway")
-        << Blocker::ReadFailsMidway << u"読み込みの途中でエラーが起きました。"_qs;
+        << Blocker::ReadFailsMidway << u"読み込みの途中でエラーが発生しました。"_qs << false;
     QTest::newRow("end before the size")
         << Blocker::EndsEarly
-        << u"読み込みの途中でファイルが終わりました。3145728 バイトのうち 1048576 バイトしか読めませんでした。"_qs;
+        << u"読み込みの途中でファイルが短くなりました（3 MBのうち1 MBまでしか読み込めません"
+           "でした）。"_qs
+        << false;
 }
 
 void TextFilesTest::loadFailure()
 {
     QFETCH(Blocker, blocker);
     QFETCH(QString, reason);
+    QFETCH(bool, alone);
     // A % in the name stays as it is in the message.
     QString file = path("list%2-%3.txt");
     const QByteArray name = QFile::encodeName(file);
@@ -385,6 +392,8 @@ void TextFilesTest::loadFailure()
     QVERIFY2(message.startsWith(u"ファイル「%1」を読み込めませんでした。"_qs.arg(file)),
              qPrintable(message));
     QVERIFY2(message.contains(reason), qPrintable(message));
+    if (alone)
+        QVERIFY2(message.endsWith(u"\n理由："_qs + reason), qPrintable(message));
     // Refused at once, before a byte was read.
     if (blocker != Blocker::ReadFailsMidway && blocker != Blocker::EndsEarly)
         QCOMPARE(given, 0);
@@ -421,7 +430,7 @@ void TextFilesTest::saveFailure_data()
         << WriteBlocker::LinkIntoReadOnlyFolder
         << u"保存先のフォルダーに書き込む権限がありません。"_qs;
     QTest::newRow("FIFO") << WriteBlocker::Fifo
-                          << u"ファイルではなく名前付きパイプ (FIFO) です。"_qs;
+                          << u"ファイルではなく名前付きパイプ（FIFO）です。"_qs;
     QTest::newRow("device node") << WriteBlocker::DeviceNode
                                  << u"ファイルではなくデバイスです。"_qs;
 }
@@ -525,10 +534,10 @@ void TextFilesTest::unencodableCharacterWritesNothing()
         WriteBytes(file, existing);
     const auto saved = WriteProgramFile(file, u"G90\r\nX1.€Y1.é\r\nM30"_qs);
     QVERIFY(!saved.has_value());
-    QCOMPARE(saved.error().message,
-             u"ファイル「%1」に保存できませんでした。\n"
-             "2行目の文字「€」(U+20AC) はシフトJIS (コードページ932) で書けません。\n"
-             "ファイルには何も書き込んでいません。"_qs.arg(file));
+    QCOMPARE(saved.error().message, u"ファイル「%1」に保存できませんでした。\n"
+                                    "2行目の文字「€」（U+20AC）はシフトJISで保存できません。"
+                                    "削除するか置き換えてから保存してください。\n"
+                                    "ファイルには何も書き込んでいません。"_qs.arg(file));
     if (existing.isNull())
         QVERIFY(Entries(m_dir->path()).isEmpty());
     else
@@ -555,10 +564,10 @@ void TextFilesTest::unencodableCharacterBeyondTheFirstPiece()
                          u"X123.456Y-78.9\r\n"_qs.repeated(200'000) + u"X1.€\r\nM30"_qs;
     const auto saved = WriteProgramFile(file, text);
     QVERIFY(!saved.has_value());
-    QCOMPARE(saved.error().message,
-             u"ファイル「%1」に保存できませんでした。\n"
-             "202001行目の文字「€」(U+20AC) はシフトJIS (コードページ932) で書けません。\n"
-             "ファイルには何も書き込んでいません。"_qs.arg(file));
+    QCOMPARE(saved.error().message, u"ファイル「%1」に保存できませんでした。\n"
+                                    "202001行目の文字「€」（U+20AC）はシフトJISで保存できません。"
+                                    "削除するか置き換えてから保存してください。\n"
+                                    "ファイルには何も書き込んでいません。"_qs.arg(file));
     if (existing.isNull())
         QVERIFY(Entries(m_dir->path()).isEmpty());
     else
@@ -575,7 +584,8 @@ void TextFilesTest::fullFilesystemKeepsTheOldFile()
 
     const auto saved = WriteProgramFile(file, text);
     QVERIFY(!saved.has_value());
-    QVERIFY2(saved.error().message.contains(u"ディスクの空き容量が足りない"),
+    QVERIFY2(saved.error().message.contains(u"ディスクの空き容量") &&
+                 saved.error().message.contains(u"不足しています"),
              ErrorOf(saved).constData());
     QVERIFY2(saved.error().message.contains(u"元のファイルは変更されていません。"),
              ErrorOf(saved).constData());
@@ -597,8 +607,11 @@ void TextFilesTest::inPlaceWithoutRoomKeepsTheOldFile()
     const auto saved = WriteProgramFile(file, u"X123.456Y-78.9\r\n"_qs.repeated(8000));
 
     QVERIFY(!saved.has_value());
+    // 125 KB, or the exact bytes where the room rounds to the same.
     QVERIFY2(saved.error().message.contains(
-                 u"ディスクの空き容量が足りません。書き込むのは 128002 バイトで"),
+                 u"ディスクの空き容量が不足しています（書き込む大きさ 125 KB、空き ") ||
+                 saved.error().message.contains(
+                     u"ディスクの空き容量が不足しています（書き込む大きさ 128,002 バイト、空き "),
              ErrorOf(saved).constData());
     QVERIFY2(saved.error().message.endsWith(u"\n元のファイルは変更されていません。"),
              ErrorOf(saved).constData());
@@ -640,9 +653,11 @@ void TextFilesTest::failedWriteOrFlush_data()
     QTest::newRow("flush, EIO, replaced whole")
         << EIO << false << false << u"ディスクへの書き込みに失敗しました。"_qs;
     QTest::newRow("flush, ENOSPC, replaced whole")
-        << ENOSPC << false << false << u"ディスクの空き容量が足りない"_qs;
+        << ENOSPC << false << false
+        << u"ディスクの空き容量か、システムのリソースが不足しています。"_qs;
     QTest::newRow("flush, EDQUOT, replaced whole")
-        << EDQUOT << false << false << u"ディスクの空き容量が足りない"_qs;
+        << EDQUOT << false << false
+        << u"ディスクの空き容量か、システムのリソースが不足しています。"_qs;
     QTest::newRow("flush, EIO, written in place")
         << EIO << true << false << u"ディスクへの書き込みに失敗しました。"_qs;
     QTest::newRow("write breaking midway, replaced whole")
