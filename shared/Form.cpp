@@ -23,6 +23,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
+#include <QShortcut>
 
 #include <algorithm>
 #include <limits>
@@ -261,6 +262,12 @@ void Form::createMenu()
     QAction* about = help->addAction(QStringLiteral("バ－ジョン情報"));
     about->setObjectName(QStringLiteral("mnuAbout"));
 
+    // The design's caption holds no access key, and stays so; Alt+H opens the menu all the same,
+    // as Japanese programs' ヘルプ(&H) does.
+    auto* helpKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_H), this);
+    connect(helpKey, &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(m_helpMenu->menuAction()); });
+
     connect(howTo, &QAction::triggered, this,
             [this, howTo] { m_messageBoxes->show(m_design.howTo, kMessageOk, howTo->text()); });
     connect(about, &QAction::triggered, this, [this, about] {
@@ -269,8 +276,8 @@ void Form::createMenu()
     });
 }
 
-// The menus beyond the design's "ヘルプ" stand in one order, ファイル, 編集, 表示, ヘルプ, whichever
-// a window asks for first.
+// The menus beyond the design's "ヘルプ" stand in one order, ファイル, 編集, 表示, ヘルプ,
+// whichever a window asks for first.
 QMenu& Form::menu(MenuSlot slot)
 {
     struct Caption {
@@ -278,7 +285,7 @@ QMenu& Form::menu(MenuSlot slot)
         const char* name;
     };
     static constexpr Caption captions[] = {
-        {"ファイル", "mnuFile"}, {"編集", "mnuEdit"}, {"表示", "mnuView"}};
+        {"ファイル(&F)", "mnuFile"}, {"編集(&E)", "mnuEdit"}, {"表示(&V)", "mnuView"}};
     const auto index = static_cast<std::size_t>(slot);
     QMenu*& made = m_menus[index];
     if (!made) {

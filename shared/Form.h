@@ -154,8 +154,8 @@ protected:
     void openOnClick(const QString& button, TextBox& box, const QString& openFilter);
     void saveOnClick(const QString& button, const TextBox& box);
     void clearOnClick(const QString& button, TextBox& box);
-    // The menus "ファイル" (mnuFile), "編集" (mnuEdit) and "表示" (mnuView), in that order before
-    // "ヘルプ"; each made on first use.
+    // The menus "ファイル(&F)" (mnuFile), "編集(&E)" (mnuEdit) and "表示(&V)" (mnuView), in that
+    // order before "ヘルプ"; each made on first use.
     QMenu& fileMenu() { return menu(MenuSlot::File); }
     QMenu& editMenu() { return menu(MenuSlot::Edit); }
     QMenu& viewMenu() { return menu(MenuSlot::View); }

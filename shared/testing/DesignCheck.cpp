@@ -115,7 +115,7 @@ void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixe
     QMenu* file = menus.first()->menu();
     QVERIFY(file);
     QCOMPARE(file->objectName(), QStringLiteral("mnuFile"));
-    QCOMPARE(file->title(), QStringLiteral("ファイル"));
+    QCOMPARE(file->title(), QStringLiteral("ファイル(&F)"));
     QCOMPARE(file->actions().size(), 1);
     QAction* import = file->actions().first();
     QCOMPARE(import->objectName(), QStringLiteral("mnuDxfImport"));
@@ -123,20 +123,20 @@ void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixe
     QCOMPARE(import->shortcut(), QKeySequence(QStringLiteral("F8")));
     QVERIFY(import->isEnabled() && import->isVisible());
     QMenu* edit = menus.at(1)->menu();
-      QVERIFY(edit);
-      QCOMPARE(edit->objectName(), QStringLiteral("mnuEdit"));
-      const QList<QAction*> edits = edit->actions();
-      const auto pattern = std::ranges::find_if(edits, [](const QAction* item) {
-          return item->objectName() == QStringLiteral("mnuHolePattern");
-      });
-      QVERIFY(pattern != edits.end());
-      QCOMPARE((*pattern)->text(), QStringLiteral("穴パターンを追加..."));
-      QCOMPARE((*pattern)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
-      QVERIFY((*pattern)->isEnabled() && (*pattern)->isVisible());
-      QMenu* view = menus.at(2)->menu();
+    QVERIFY(edit);
+    QCOMPARE(edit->objectName(), QStringLiteral("mnuEdit"));
+    const QList<QAction*> edits = edit->actions();
+    const auto pattern = std::ranges::find_if(edits, [](const QAction* item) {
+        return item->objectName() == QStringLiteral("mnuHolePattern");
+    });
+    QVERIFY(pattern != edits.end());
+    QCOMPARE((*pattern)->text(), QStringLiteral("穴パターンを追加..."));
+    QCOMPARE((*pattern)->shortcut(), QKeySequence(QStringLiteral("Ctrl+P")));
+    QVERIFY((*pattern)->isEnabled() && (*pattern)->isVisible());
+    QMenu* view = menus.at(2)->menu();
     QVERIFY(view);
     QCOMPARE(view->objectName(), QStringLiteral("mnuView"));
-    QCOMPARE(view->title(), QStringLiteral("表示"));
+    QCOMPARE(view->title(), QStringLiteral("表示(&V)"));
     QCOMPARE(view->actions().size(), 1);
     QAction* check = view->actions().first();
     QCOMPARE(check->objectName(), QStringLiteral("mnuHoleCheck"));

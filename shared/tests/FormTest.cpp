@@ -8,6 +8,8 @@
 #include "shared/testing/ScriptedModal.h"
 
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRect>
 #include <QTest>
@@ -27,6 +29,8 @@ private slots:
     void twipsRoundToTheNearestPixel();
     void controlBetweenPixelsIsCheckedWhereItLies();
     void outOfMemoryInAClickIsToldAndTheWindowGoesOn();
+    void menusOpenWithTheirAccessKeys_data();
+    void menusOpenWithTheirAccessKeys();
 };
 
 namespace {
@@ -41,6 +45,7 @@ FormDesign DesignOf(ControlDesign control)
         .controls = {std::move(control)},
         .tabOrder = {},
         .howTo = {},
+        .description = {},
     };
 }
 
@@ -62,6 +67,17 @@ public:
 
 private:
     int m_clicks = 0;
+};
+
+// A window with every menu that the kit makes, one item each.
+class MenusForm : public Form {
+public:
+    explicit MenusForm(const FormDesign& design) : Form(design)
+    {
+        fileMenu().addAction(QStringLiteral("開く"));
+        editMenu().addAction(QStringLiteral("元に戻す"));
+        viewMenu().addAction(QStringLiteral("穴位置の確認"));
+    }
 };
 
 } // namespace
@@ -127,6 +143,43 @@ void FormTest::outOfMemoryInAClickIsToldAndTheWindowGoesOn()
     button.click();
     QCOMPARE(window.clicks(), 2);
     QCOMPARE(shown.shown().size(), 1);
+}
+
+void FormTest::menusOpenWithTheirAccessKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << "mnuFile"
+                           << "ファイル(&F)";
+    QTest::newRow("Alt+E") << int(Qt::Key_E) << "mnuEdit"
+                           << "編集(&E)";
+    QTest::newRow("Alt+V") << int(Qt::Key_V) << "mnuView"
+                           << "表示(&V)";
+    // The design's caption stays as it is.
+    QTest::newRow("Alt+H") << int(Qt::Key_H) << "mnuhelp"
+                           << "ヘルプ";
+}
+
+void FormTest::menusOpenWithTheirAccessKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, menu);
+    QFETCH(QString, title);
+    const FormDesign design = DesignOf({.name = "Label1",
+                                        .kind = ControlKind::Label,
+                                        .caption = "深さ",
+                                        .place = {100, 52, 1000, 293}});
+    MenusForm window(design);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* opened = window.findChild<QMenu*>(menu);
+    QVERIFY(opened);
+    QCOMPARE(opened->title(), title);
+    QTest::keyClick(&window, static_cast<Qt::Key>(key), Qt::AltModifier);
+    QTRY_VERIFY(opened->isVisible());
+    opened->close();
 }
 
 QTEST_MAIN(FormTest)
