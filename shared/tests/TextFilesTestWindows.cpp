@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 
+// The Windows side of the file tests: what TextFilesTestSystem.h asks of the system, and the
+// failures of ReplaceFileW, which no test can bring about on a real disk, injected.
 #include "TextFilesTestSystem.h"
 #include "shared/TextFilesWindows.h"
 
@@ -62,9 +64,6 @@ bool IsHidden(const std::filesystem::path& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_HIDDEN);
 }
 
-} // namespace shared::files::tests
-
-namespace shared::files::tests {
 namespace {
 
 // What ReplaceFileW leaves on the disk for each failure it documents when given no backup name,
