@@ -5,6 +5,7 @@
 
 #include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckWindow.h"
+#include "holeorder/ShortenOrder.h"
 #include "pattern/HolePatternWindow.h"
 #include "shared/TextBox.h"
 
@@ -182,6 +183,8 @@ HoleMachiningWindow::HoleMachiningWindow(std::unique_ptr<shared::FileDialog> fil
     createFileMenu();
     // "穴パターンを追加..." writes bolt circles, grids and rows into the position box.
     pattern::AddHolePatternItem(editMenu(), *this, m_text6);
+    // "穴の順序を短くする" puts the position box into a short drilling order.
+    holeorder::AddShortenOrderItem(editMenu(), *this, this->messageBoxes(), m_text6);
     formLoad();
 }
 
