@@ -7,5 +7,7 @@
 
 int main(int argc, char** argv)
 {
-    return shared::RunProgram<quonix::CenterDrillWindow>(argc, argv, QStringLiteral("Quonix"));
+    return shared::RunProgram<quonix::CenterDrillWindow>(
+        argc, argv, QStringLiteral("Quonix"),
+        QStringLiteral("センタードリル加工のNCプログラムを作成します。"));
 }

@@ -9,10 +9,10 @@
 // program's whole main, and TakeScreenshot<Window> the main of the tool that takes the README's
 // screenshot.
 //
-// The command line, as Qt programs read it: --help, --version ("Tavrel 1.0.0") and at most one
-// file, which is loaded into the position box as "開く" loads it. Where the program has no
-// console (a Windows program started from the desktop) these texts show in a message box. The
-// desktop entries pass the file that the file manager opens (Exec=tavrel %f).
+// The command line, as Qt programs read it, with the help in Japanese: --help, --version
+// ("Tavrel 1.0.0") and at most one file, which is loaded into the position box as "開く" loads it.
+// Where the program has no console (a Windows program started from the desktop) these texts show in
+// a message box. The desktop entries pass the file that the file manager opens (Exec=tavrel %f).
 
 #include <QApplication>
 #include <QString>
@@ -26,10 +26,14 @@ void SetUpApplication(QApplication& app, const QString& programName);
 // argument. Returns the process's exit status.
 int SaveWindowPicture(QWidget& window, const QStringList& arguments);
 
-// The file named on the command line, empty without one. --help and --version print their text
-// and end the program with status 0, a wrong option or a second file prints why and ends it with
-// status 1, as QCommandLineParser::process does.
-QString ParseCommandLine(const QApplication& app);
+// The file named on the command line, empty without one. --help (which opens with purpose, what
+// the program does) and --version print their text and end the program with status 0, a wrong
+// option or a second file prints why and ends it with status 1, as QCommandLineParser::process
+// does.
+QString ParseCommandLine(const QApplication& app, const QString& purpose);
+
+// Columns of text on a console: 2 for a full-width character, 1 for any other.
+int ColumnWidth(QStringView text);
 
 // Shows the window (a shared::Form), then loads the file, if one is named, with the window's own
 // message boxes.
@@ -40,11 +44,12 @@ template <class Window> void StartWindow(Window& window, const QString& file)
         window.openFile(file);
 }
 
-template <class Window> int RunProgram(int& argc, char** argv, const QString& programName)
+template <class Window>
+int RunProgram(int& argc, char** argv, const QString& programName, const QString& purpose)
 {
     QApplication app(argc, argv);
     SetUpApplication(app, programName);
-    const QString file = ParseCommandLine(app);
+    const QString file = ParseCommandLine(app, purpose);
     Window window;
     StartWindow(window, file);
     return app.exec();

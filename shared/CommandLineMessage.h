@@ -12,5 +12,8 @@
 namespace shared {
 
 void ShowCommandLineError(const QString& text);
+// The same for what was asked for, --help or --version: standard output, or a box without the
+// error's icon.
+void ShowCommandLineText(const QString& text);
 
 } // namespace shared

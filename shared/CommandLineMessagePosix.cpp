@@ -12,4 +12,9 @@ void ShowCommandLineError(const QString& text)
     QTextStream(stderr) << text;
 }
 
+void ShowCommandLineText(const QString& text)
+{
+    QTextStream(stdout) << text;
+}
+
 } // namespace shared

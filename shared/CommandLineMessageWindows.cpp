@@ -24,17 +24,27 @@ bool HasSomewhereToWrite()
     return (startup.dwFlags & STARTF_USESTDHANDLES) != 0;
 }
 
-} // namespace
-
-void ShowCommandLineError(const QString& text)
+void Show(const QString& text, FILE* stream, UINT icon)
 {
     if (HasSomewhereToWrite()) {
-        QTextStream(stderr) << text;
+        QTextStream(stream) << text;
         return;
     }
     const QString title = QCoreApplication::applicationName();
     MessageBoxW(nullptr, reinterpret_cast<const wchar_t*>(text.utf16()),
-                reinterpret_cast<const wchar_t*>(title.utf16()), MB_OK | MB_ICONERROR);
+                reinterpret_cast<const wchar_t*>(title.utf16()), MB_OK | icon);
+}
+
+} // namespace
+
+void ShowCommandLineError(const QString& text)
+{
+    Show(text, stderr, MB_ICONERROR);
+}
+
+void ShowCommandLineText(const QString& text)
+{
+    Show(text, stdout, MB_ICONINFORMATION);
 }
 
 } // namespace shared

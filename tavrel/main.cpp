@@ -7,5 +7,6 @@
 
 int main(int argc, char** argv)
 {
-    return shared::RunProgram<tavrel::HoleMachiningWindow>(argc, argv, QStringLiteral("Tavrel"));
+    return shared::RunProgram<tavrel::HoleMachiningWindow>(
+        argc, argv, QStringLiteral("Tavrel"), QStringLiteral("穴加工のNCプログラムを作成します。"));
 }

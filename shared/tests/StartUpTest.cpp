@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -219,7 +220,22 @@ void StartUpTest::helpIsPrintedWithoutAWindow()
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.out.contains(" [ファイル]\n"), run.out.constData());
     QVERIFY2(run.out.contains("--version"), run.out.constData());
-    QVERIFY2(run.out.contains("読み込む穴位置のファイル"), run.out.constData());
+    QVERIFY2(run.out.contains("穴位置のファイルです。"), run.out.constData());
+    // Japanese throughout: none of Qt's own lines.
+    QVERIFY2(!run.out.contains("Displays"), run.out.constData());
+    QVERIFY2(run.out.contains("使い方："), run.out.constData());
+    // Every description starts in one column of the console, "[ファイル]" as wide as 10 letters.
+    QSet<int> columns;
+    for (const QString& line : QString::fromUtf8(run.out).split(u'\n')) {
+        const qsizetype gap = line.indexOf(QStringLiteral("  "), 2);
+        if (line.startsWith(QStringLiteral("  ")) && gap > 0) {
+            qsizetype start = gap;
+            while (line[start] == u' ')
+                ++start;
+            columns << shared::ColumnWidth(QStringView(line).first(start));
+        }
+    }
+    QCOMPARE(columns.size(), 1);
 }
 
 void StartUpTest::wrongArgumentsEndTheProgramWithStatusOne_data()
@@ -230,8 +246,8 @@ void StartUpTest::wrongArgumentsEndTheProgramWithStatusOne_data()
 
     QTest::newRow("two files") << QStringLiteral(NC_TAVREL) << QStringList{u"a.txt"_qs, u"b.txt"_qs}
                                << QByteArray("ファイルは一つだけ指定できます。");
-    QTest::newRow("unknown option")
-        << QStringLiteral(NC_QUONIX) << QStringList{u"--drill"_qs} << QByteArray("drill");
+    QTest::newRow("unknown option") << QStringLiteral(NC_QUONIX) << QStringList{u"--drill"_qs}
+                                    << QByteArray("オプション「--drill」はありません。");
 }
 
 void StartUpTest::wrongArgumentsEndTheProgramWithStatusOne()
