@@ -5,8 +5,13 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace shared {
 
@@ -24,7 +29,55 @@ QString QtPatterns(const QString& patterns)
     return list.join(u' ');
 }
 
+// How wide a line of a message box may grow before it is broken, in full-width characters.
+constexpr int kLineCharacters = 34;
+
+// Shows text in box, broken into lines only where the text allows it, with the label wide enough
+// for its widest line, so that Qt's own wrapping never cuts a word.
+void SetText(QMessageBox& box, const QString& text)
+{
+    const QFontMetrics metrics(box.font());
+    const QString shown =
+        BreakAtPunctuation(text, metrics, metrics.horizontalAdvance(u'あ') * kLineCharacters);
+    box.setText(shown);
+    int widest = 0;
+    for (const QString& line : shown.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QScreen* screen = box.screen();
+        const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+        label->setMinimumWidth(std::min(widest + 2, room));
+    }
+}
+
 } // namespace
+
+QString BreakAtPunctuation(const QString& text, const QFontMetrics& metrics, int width)
+{
+    static const QString kBreaksAfter = QStringLiteral("。、，．）」』：？！ 　");
+    const auto withoutBlanks = [](QString line) {
+        while (line.endsWith(u' ') || line.endsWith(u'　'))
+            line.chop(1);
+        return line;
+    };
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        for (qsizetype from = 0, to = 0; from < paragraph.size(); from = to) {
+            while (to < paragraph.size() && !kBreaksAfter.contains(paragraph[to]))
+                ++to;
+            to = std::min(to + 1, paragraph.size());
+            const QString piece = paragraph.sliced(from, to - from);
+            if (!line.isEmpty() && metrics.horizontalAdvance(line + withoutBlanks(piece)) > width) {
+                lines << withoutBlanks(line);
+                line.clear();
+            }
+            line += piece;
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
 
 QStringList NameFiltersFromFileFilter(const QString& fileFilter)
 {
@@ -60,6 +113,11 @@ void QtFileDialog::setDefaultExt(const QString& ext)
     m_dialog->setDefaultSuffix(ext);
 }
 
+void QtFileDialog::suggestName(const QString& fileName)
+{
+    m_dialog->selectFile(fileName);
+}
+
 QString QtFileDialog::showOpen()
 {
     return run(false);
@@ -91,19 +149,21 @@ void QtMessageBoxes::show(const QString& text, MessageStyle style, const QString
 {
     const QMessageBox::Icon icon =
         style == kMessageStop ? QMessageBox::Critical : QMessageBox::NoIcon;
-    QMessageBox box(icon, title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, text,
+    QMessageBox box(icon, title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, {},
                     QMessageBox::Ok, m_parent);
     // File names may hold '<' or '&'.
     box.setTextFormat(Qt::PlainText);
+    SetText(box, text);
     box.exec();
 }
 
 bool QtMessageBoxes::ask(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::Question,
-                    title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, text,
+                    title.isEmpty() ? QGuiApplication::applicationDisplayName() : title, {},
                     QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setTextFormat(Qt::PlainText);
+    SetText(box, text);
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 class QFileDialog;
+class QFontMetrics;
 class QWidget;
 
 namespace shared {
@@ -21,6 +22,7 @@ public:
 
     void setFilter(const QString& fileFilter) override;
     void setDefaultExt(const QString& ext) override;
+    void suggestName(const QString& fileName) override;
     QString showOpen() override;
     QString showSave() override;
 
@@ -36,6 +38,11 @@ private:
 // "desc|pattern|desc|pattern" -> the name filters of a QFileDialog, one "desc (pattern)" each;
 // the dialog shows only the descriptions.
 QStringList NameFiltersFromFileFilter(const QString& fileFilter);
+
+// The text as a message box shows it: each line wider than width broken only after "。", "、",
+// a closing bracket, a full-width colon, question or exclamation mark, or at a blank, never
+// inside a word ("でし／た。"); a piece without such a place stays whole. The blanks at a break go.
+QString BreakAtPunctuation(const QString& text, const QFontMetrics& metrics, int width);
 
 class QtMessageBoxes : public MessageBoxes {
 public:

@@ -11,6 +11,9 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -40,6 +43,9 @@ private slots:
     void messageBoxStyles();
     void questionDefaultsToNo_data();
     void questionDefaultsToNo();
+    void linesBreakOnlyAtPunctuation_data();
+    void linesBreakOnlyAtPunctuation();
+    void longMessageIsNotCutInsideAWord();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -294,6 +300,79 @@ void QtModalTest::questionDefaultsToNo()
     QCOMPARE(int(shownIcon), int(QMessageBox::Question));
     QCOMPARE(shownText, u"ファイル「<a&b>.txt」\n読み込みますか?"_qs);
     QCOMPARE(buttons, (QStringList{u"いいえ(&N)"_qs, u"はい(&Y)"_qs}));
+}
+
+void QtModalTest::linesBreakOnlyAtPunctuation_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("characters"); // the width, in full-width characters
+
+    QTest::newRow("short, unchanged") << u"ファイルを保存できませんでした。"_qs << 34;
+    QTest::newRow("sentences")
+        << u"ファイル「/home/operator/programs/plate.txt」を保存できませんでした。ディスクの空きを"
+           "確かめてから、もう一度保存してください。（詳細：デバイスに空き領域がありません）"_qs
+        << 20;
+    QTest::newRow("blanks and lines of their own")
+        << u"1行が 2000000 文字の行があります。\n\nこのまま読み込みますか？ 表示に時間がかかります。"_qs
+        << 12;
+    QTest::newRow("a path without a place to break")
+        << u"ファイル「/home/operator/programs/plate/very/long/folder/name/holes.txt」"_qs << 10;
+}
+
+// The lines are the text again, blanks at a break aside; each break that the function made
+// lies where the text allows one, and only a line without such a place inside is wider than asked.
+void QtModalTest::linesBreakOnlyAtPunctuation()
+{
+    QFETCH(QString, text);
+    QFETCH(int, characters);
+    const QString breaks = u"。、，．）」』：？！ 　"_qs;
+    const QFontMetrics metrics{QFont()};
+    const int width = metrics.horizontalAdvance(u'あ') * characters;
+    const QStringList lines = BreakAtPunctuation(text, metrics, width).split(u'\n');
+
+    qsizetype at = 0;
+    for (const QString& line : lines) {
+        QVERIFY2(QStringView(text).sliced(at).startsWith(line), qPrintable(line));
+        at += line.size();
+        const QStringView inside = QStringView(line).first(std::max<qsizetype>(line.size() - 1, 0));
+        const bool breakInside =
+            std::any_of(inside.begin(), inside.end(), [&](QChar c) { return breaks.contains(c); });
+        QVERIFY2(metrics.horizontalAdvance(line) <= width || !breakInside, qPrintable(line));
+        if (at == text.size())
+            break;
+        if (text[at] == u'\n') {
+            ++at;
+            continue;
+        }
+        QVERIFY2(breaks.contains(line.back()) || breaks.contains(text[at]), qPrintable(line));
+        while (at < text.size() && (text[at] == u' ' || text[at] == u'　'))
+            ++at;
+    }
+    QCOMPARE(at, text.size());
+}
+
+// The label is as wide as the widest of the lines, so that Qt's own wrapping breaks none of them.
+void QtModalTest::longMessageIsNotCutInsideAWord()
+{
+    const QString text =
+        u"ファイル「plate.txt」を読み込めませんでした。ほかのプログラムが使っていないか"
+        "確かめてから、もう一度読み込んでください。"_qs;
+    QtMessageBoxes boxes(m_window.get());
+    QString shown;
+    int labelWidth = 0;
+    int widest = 0;
+    WhenShown<QMessageBox>([&](QMessageBox* box) {
+        shown = box->text();
+        auto* label = box->findChild<QLabel*>(u"qt_msgbox_label"_qs);
+        labelWidth = label ? label->contentsRect().width() : 0;
+        for (const QString& line : shown.split(u'\n'))
+            widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    boxes.show(text, kMessageStop);
+    QVERIFY2(shown.contains(u'\n'), qPrintable(shown));
+    QCOMPARE(QString(shown).remove(u'\n'), text);
+    QVERIFY2(labelWidth >= widest, qPrintable(u"%1 < %2"_qs.arg(labelWidth).arg(widest)));
 }
 
 QTEST_MAIN(QtModalTest)
