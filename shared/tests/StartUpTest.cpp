@@ -36,6 +36,7 @@ const FormDesign& OpenDesign()
                      {u"Command15"_qs, Button, u"開く"_qs, {0, 2200, 1000, 400}}},
         .tabOrder = {u"Text6"_qs},
         .howTo = {},
+        .description = {},
     };
     return design;
 }

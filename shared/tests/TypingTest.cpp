@@ -55,6 +55,7 @@ const FormDesign& Design()
                       .items = {"100.0", "50.0"}}},
         .tabOrder = {"Text6", "Text13", "Combo12"},
         .howTo = {},
+        .description = {},
     };
     return design;
 }
