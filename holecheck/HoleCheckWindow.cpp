@@ -333,7 +333,7 @@ void HoleCheckWindow::clearReading()
 void HoleCheckWindow::outOfMemory()
 {
     clearReading();
-    m_status->setText(QStringLiteral("メモリが足りないため、穴位置を表示できません"));
+    m_status->setText(QStringLiteral("メモリが不足しているため、穴位置を表示できません。"));
     setWindowTitle(kName);
 }
 

@@ -26,8 +26,9 @@ const QString kOpenFilter =
     QStringLiteral("すべてのファイル(*.*)|*.*|*.dnc|*.dnc|*.txt|*.txt|*.csv|*.csv");
 
 // The message of "NC文" when memory runs out before the output box is changed.
-const QString kGenerateOutOfMemory = QStringLiteral(
-    "メモリが足りないため、NC文を作れませんでした。\nボックスの内容は変わっていません。");
+const QString kGenerateOutOfMemory =
+    QStringLiteral("メモリが不足しているため、NC文を作成できませんでした。"
+                   "NC文自動作成BOXの内容は変わっていません。");
 
 const shared::FormDesign& Design()
 {

@@ -27,10 +27,11 @@ const QString kOpenFilter =
     QStringLiteral("すべてのファイル(*.*)|*.*|*.txt|*.txt|*.dnc|*.dnc|*.nc|*.nc|*.csv|*.csv");
 
 // The messages of "NC文" and "連結" when memory runs out before a box is changed.
-const QString kGenerateOutOfMemory = QStringLiteral(
-    "メモリが足りないため、NC文を作れませんでした。\nボックスの内容は変わっていません。");
+const QString kGenerateOutOfMemory =
+    QStringLiteral("メモリが不足しているため、NC文を作成できませんでした。"
+                   "NC文自動作成BOXの内容は変わっていません。");
 const QString kLinkOutOfMemory = QStringLiteral(
-    "メモリが足りないため、連結できませんでした。\nボックスの内容は変わっていません。");
+    "メモリが不足しているため、連結できませんでした。簡易BOXの内容は変わっていません。");
 
 constexpr shared::DesignFont kBold9{9, true};
 constexpr shared::DesignFont k9{9.75, false};

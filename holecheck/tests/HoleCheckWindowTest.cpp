@@ -44,7 +44,7 @@ extern "C" const char* __asan_default_options()
 namespace {
 
 const QString kReading = QStringLiteral("読み込み中…");
-const QString kOutOfMemory = QStringLiteral("メモリが足りないため、穴位置を表示できません");
+const QString kOutOfMemory = QStringLiteral("メモリが不足しているため、穴位置を表示できません。");
 
 // Tavrel's worked example: peck drilling with T1, then tapping with T2, over two positions.
 const QString kTwoTools = QStringLiteral(
