@@ -6,7 +6,6 @@
 #include "drillpath/ShortPath.h"
 #include "nc/HoleCheck.h"
 
-#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -76,26 +75,21 @@ struct Travel {
 };
 
 Travel TravelOf(const std::vector<drillpath::Point>& points,
-                const std::vector<std::uint32_t>& order, const RapidRates& rates)
+                const std::vector<std::uint32_t>& order, const nc::MachiningTimeSettings& rates)
 {
     Travel travel;
     for (std::size_t k = 1; k < order.size(); ++k) {
         const double dx = points[order[k]].x - points[order[k - 1]].x;
         const double dy = points[order[k]].y - points[order[k - 1]].y;
         travel.millimetres += std::sqrt(dx * dx + dy * dy);
-        travel.seconds += RapidSeconds(dx, dy, rates);
+        travel.seconds += nc::RapidMoveSeconds(dx, dy, rates);
     }
     return travel;
 }
 
 } // namespace
 
-double RapidSeconds(double dx, double dy, const RapidRates& rates)
-{
-    return std::max(std::abs(dx) / rates.x, std::abs(dy) / rates.y) * 60;
-}
-
-Reordering ShortenPositionOrder(std::string_view text, const RapidRates& rates,
+Reordering ShortenPositionOrder(std::string_view text, const nc::MachiningTimeSettings& rates,
                                 const std::atomic<bool>* stop)
 {
     bool endsWithLineEnd = false;

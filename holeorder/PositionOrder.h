@@ -11,6 +11,8 @@
 // "(PLATE)\r\nX30.Y0.\r\nX20.Y0.\r\nX0.Y0.\r\n": the first line's hole stays first, comments and
 // blank lines go to the top in their order, and each position line is kept as written.
 
+#include "nc/MachiningTime.h"
+
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -19,22 +21,12 @@
 
 namespace holeorder {
 
-// The machine's rapid rates between holes, in mm/min, each axis on its own: a move takes as long
-// as its slowest axis.
-struct RapidRates {
-    double x = 10000;
-    double y = 10000;
-};
-
-// A move of dx, dy millimetres at the rapid rates, in seconds: max(|dx| / Vx, |dy| / Vy).
-double RapidSeconds(double dx, double dy, const RapidRates& rates);
-
 struct Reordered {
     std::string text;         // the box's new text
     std::size_t positions;    // the position lines reordered
     double beforeMillimetres; // the rapid path from the first hole to the last, as written
     double afterMillimetres;  // and in the new order
-    double beforeSeconds;     // the same at the rapid rates
+    double beforeSeconds;     // the same at the machine's rapid rates (nc::RapidMoveSeconds)
     double afterSeconds;
 };
 
@@ -53,7 +45,7 @@ using Reordering = std::expected<Reordered, NotAPosition>;
 // the check window reads it. Lines end at CR LF, CR or LF and are written with CR LF; a text
 // that did not end with a line end still does not. Once *stop turns true the result comes soon,
 // its positions in their order as written.
-Reordering ShortenPositionOrder(std::string_view text, const RapidRates& rates,
+Reordering ShortenPositionOrder(std::string_view text, const nc::MachiningTimeSettings& rates,
                                 const std::atomic<bool>* stop = nullptr);
 
 } // namespace holeorder

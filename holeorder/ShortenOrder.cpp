@@ -3,6 +3,7 @@
 
 #include "holeorder/ShortenOrder.h"
 
+#include "holecheck/MachiningTimeSettings.h"
 #include "shared/Modal.h"
 #include "shared/TextBox.h"
 #include "shared/WaitCursor.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <future>
 #include <new>
@@ -30,24 +32,9 @@ namespace {
 
 const QString kTitle = QStringLiteral("穴の順序を短くする");
 
-// The rates until the machine profile gives its own.
-RapidRates CurrentRapidRates()
-{
-    return {};
-}
-
 QString Millimetres(double millimetres)
 {
     return QLocale(QLocale::English).toString(std::round(millimetres), 'f', 0);
-}
-
-QString Duration(double seconds)
-{
-    const auto whole = static_cast<long long>(std::llround(std::max(0.0, seconds)));
-    const auto two = [](long long n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    if (whole < 3600)
-        return QStringLiteral("%1:%2").arg(whole / 60).arg(two(whole % 60));
-    return QStringLiteral("%1:%2:%3").arg(whole / 3600).arg(two(whole / 60 % 60)).arg(two(whole % 60));
 }
 
 // The small window that the work shows once it takes longer than a moment.
@@ -79,6 +66,8 @@ void ShortenOrder(shared::MessageBoxes& boxes, shared::TextBox& box, QWidget* pa
                   std::chrono::milliseconds quietFor)
 {
     const std::string text(box.utf8Text());
+    // The rates of the machine in use, as the check window times the program.
+    const nc::MachiningTimeSettings rates = holecheck::LoadMachiningTimeSettings().settings;
     std::atomic<bool> stop = false;
     WorkingWindow working(parent);
     QObject::connect(&working, &QDialog::rejected, [&stop] { stop = true; });
@@ -88,7 +77,7 @@ void ShortenOrder(shared::MessageBoxes& boxes, shared::TextBox& box, QWidget* pa
         outcome = std::async(std::launch::async, [&]() -> Outcome {
             Outcome result;
             try {
-                result = ShortenPositionOrder(text, CurrentRapidRates(), &stop);
+                result = ShortenPositionOrder(text, rates, &stop);
             } catch (const std::bad_alloc&) {
             }
             // Posted, so that it also closes a window not yet shown; dropped with the window.
@@ -137,7 +126,9 @@ QString ShortenedMessage(const Reordered& reordered)
 {
     return QStringLiteral("早送り %1 mm → %2 mm、約 %3 短縮")
         .arg(Millimetres(reordered.beforeMillimetres), Millimetres(reordered.afterMillimetres),
-             Duration(reordered.beforeSeconds - reordered.afterSeconds));
+             // Each axis at its own rate, a path shorter in mm can take a moment longer.
+             QString::fromStdString(
+                 nc::DurationText(std::max(0.0, reordered.beforeSeconds - reordered.afterSeconds))));
 }
 
 QAction& AddShortenOrderItem(QMenu& editMenu, QWidget& window, shared::MessageBoxes& boxes,

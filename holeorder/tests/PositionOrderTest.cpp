@@ -11,7 +11,6 @@
 
 namespace {
 
-using holeorder::RapidRates;
 using holeorder::ShortenPositionOrder;
 
 struct OrderRow {
@@ -84,7 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TravelTest, MillimetresAlongThePathAndSecondsOfItsSlowestAxis)
 {
     // As written: (0,0) (300,400) (30,40): 500 + 450 mm; in order: 50 + 450 mm.
-    const RapidRates rates{6000, 12000};
+    nc::MachiningTimeSettings rates;
+    rates.rapidX = 6000;
+    rates.rapidY = 12000;
     const holeorder::Reordering reordering =
         ShortenPositionOrder("X0.Y0.\r\nX300.Y400.\r\nX30.Y40.\r\n", rates);
     ASSERT_TRUE(reordering.has_value());
@@ -95,24 +96,6 @@ TEST(TravelTest, MillimetresAlongThePathAndSecondsOfItsSlowestAxis)
     EXPECT_DOUBLE_EQ(reordering->beforeSeconds, 3 + 2.7);
     EXPECT_DOUBLE_EQ(reordering->afterSeconds, 0.3 + 2.7);
 }
-
-struct RapidRow {
-    double dx, dy;
-    double seconds;
-};
-
-class RapidTest : public testing::TestWithParam<RapidRow> {};
-
-TEST_P(RapidTest, TakesAsLongAsItsSlowestAxis)
-{
-    EXPECT_DOUBLE_EQ(holeorder::RapidSeconds(GetParam().dx, GetParam().dy, {10000, 5000}),
-                     GetParam().seconds);
-}
-
-INSTANTIATE_TEST_SUITE_P(Moves, RapidTest,
-                         testing::Values(RapidRow{0, 0, 0}, RapidRow{1000, 0, 6},
-                                         RapidRow{-1000, 100, 6}, RapidRow{100, -1000, 12},
-                                         RapidRow{1000, 500, 6}));
 
 TEST(StopTest, AStoppedWorkLeavesThePositionsInTheirOrder)
 {

@@ -3,6 +3,7 @@
 
 #include "holeorder/ShortenOrder.h"
 
+#include "holecheck/MachiningTimeSettings.h"
 #include "shared/TextBox.h"
 #include "shared/testing/ScriptedForm.h"
 #include "tavrel/HoleMachiningWindow.h"
@@ -39,6 +40,7 @@ private slots:
     void reordersAsOneEditThatUndoTakesBack();
     void aLongWorkShowsItsWindowAndEndsIt();
     void cancelLeavesTheBoxAsItWasWithoutAMessage();
+    void timesAtTheRatesOfTheMachineInUse();
     void refusesWithTheLineThatIsNoPosition_data();
     void refusesWithTheLineThatIsNoPosition();
     void theMessageGivesMillimetresAndTheTimeSaved_data();
@@ -66,6 +68,8 @@ void ShortenOrderTest::initTestCase()
 
 void ShortenOrderTest::init()
 {
+    // No machine in use: the first rates, 10000 mm/min.
+    QVERIFY(holecheck::SaveMachiningTimeSettings({}).has_value());
     m_form = std::make_unique<shared::testing::ScriptedForm<tavrel::HoleMachiningWindow>>();
 }
 
@@ -127,6 +131,20 @@ void ShortenOrderTest::cancelLeavesTheBoxAsItWasWithoutAMessage()
     QCOMPARE(text6().text(), kList);
     QCOMPARE(boxes().shown().size(), 1); // the window with 中止, no message after it
     QVERIFY(!text6().isUndoAvailable());
+}
+
+void ShortenOrderTest::timesAtTheRatesOfTheMachineInUse()
+{
+    holecheck::MachiningTimeProfile profile;
+    profile.machine = QStringLiteral("VMC1");
+    profile.settings.rapidX = 1000;
+    profile.settings.rapidY = 500;
+    QVERIFY(holecheck::SaveMachiningTimeSettings(profile).has_value());
+    text6().setText(kList);
+    item().trigger();
+    // X alone at 1000 mm/min: 119.4 s as written, 60 s in order.
+    QCOMPARE(boxes().shown().last().text,
+             QStringLiteral("早送り 1,990 mm → 1,000 mm、約 0:59 短縮"));
 }
 
 void ShortenOrderTest::refusesWithTheLineThatIsNoPosition_data()
