@@ -18,6 +18,7 @@ public:
     virtual ~FileDialog() = default;
     virtual void setFilter(const QString& fileFilter) = 0; // "desc|pattern|desc|pattern..."
     virtual void setDefaultExt(const QString& ext) = 0;    // "txt", without dot
+    virtual void suggestName(const QString& fileName) = 0; // the name that the next show offers
     virtual QString showOpen() = 0;                        // empty when cancelled
     virtual QString showSave() = 0;                        // empty when cancelled
 };

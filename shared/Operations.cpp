@@ -83,13 +83,16 @@ void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path)
         boxes.show(failure, kMessageStop);
 }
 
-void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text)
+bool SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text,
+                     const QString& suggestedName)
 {
     dialog.setFilter(kSaveFilter);
     dialog.setDefaultExt(QStringLiteral("txt"));
+    if (!suggestedName.isEmpty())
+        dialog.suggestName(suggestedName);
     const QString path = dialog.showSave();
     if (path.isEmpty())
-        return;
+        return false;
     QString failure;
     try {
         if (const std::expected<void, FileError> saved = WriteProgramFile(path, text); !saved)
@@ -97,8 +100,10 @@ void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& tex
     } catch (const std::bad_alloc&) {
         failure = OutOfMemory(QStringLiteral("に保存できませんでした"), path);
     }
-    if (!failure.isEmpty())
-        boxes.show(failure, kMessageStop);
+    if (failure.isEmpty())
+        return true;
+    boxes.show(failure, kMessageStop);
+    return false;
 }
 
 } // namespace shared

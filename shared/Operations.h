@@ -26,8 +26,10 @@ void LoadCoordinateList(FileDialog& dialog, MessageBoxes& boxes, TextBox& positi
 // long for the box to draw in time is loaded only when the operator says so.
 void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path);
 
-// Asks for a file name and writes text followed by CR LF to it. A failure, or too little memory,
-// gets a message box and leaves an existing file as it was.
-void SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text);
+// Asks for a file name, offering suggestedName when there is one, and writes text followed by
+// CR LF to it. A failure, or too little memory, gets a message box and leaves an existing file as
+// it was. True once the text is saved.
+bool SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text,
+                     const QString& suggestedName = {});
 
 } // namespace shared

@@ -27,6 +27,11 @@ void ScriptedFileDialog::setDefaultExt(const QString& ext)
     m_calls.append({CallKind::SetDefaultExt, ext});
 }
 
+void ScriptedFileDialog::suggestName(const QString& fileName)
+{
+    m_calls.append({CallKind::SuggestName, fileName});
+}
+
 QString ScriptedFileDialog::showOpen()
 {
     return nextAnswer(CallKind::ShowOpen);

@@ -19,7 +19,7 @@ namespace shared::testing {
 // so that a test can change the file system under it.
 class ScriptedFileDialog : public FileDialog {
 public:
-    enum class CallKind { SetFilter, SetDefaultExt, ShowOpen, ShowSave };
+    enum class CallKind { SetFilter, SetDefaultExt, SuggestName, ShowOpen, ShowSave };
     struct Call {
         CallKind kind;
         QString value; // the filter or extension set, or the answer given
@@ -30,6 +30,7 @@ public:
 
     void setFilter(const QString& fileFilter) override;
     void setDefaultExt(const QString& ext) override;
+    void suggestName(const QString& fileName) override;
     QString showOpen() override;
     QString showSave() override;
 
