@@ -46,6 +46,12 @@
 //             window's first complete paint (ms), the file and the drawing read alone (read_ms),
 //             the file's size, and how far the memory rose per circle (bytes_per_circle), the
 //             file's bytes included; with --dxf-sizes, 10,000 and 100,000 by default
+// order (also alone, with --order R) is 穴の順序を短くする on a position list of n holes drawn
+// as kind: uniform over a 1 m plate, clustered by fifty, a plate of 10 mm pitch with a few
+// missing, and a dense square of 0.5 mm pitch with two holes 100 m or 1 km away: the whole
+// reordering of the list's text (ms), the path alone (path_ms), and the rapid path as written and
+// in the new order:
+//   op=order kind=uniform n=100000 ms=420.0 path_ms=300.0 before_mm=52000000 after_mm=262000
 // The floors: decode (reading the file and decoding it from CP932), widget (the same text into
 // a bare QsciScintilla, without undo, change notifications or QScintilla's accessibility layer,
 // and its paint) and encode (Text29's text to CP932, written to a file).
@@ -58,10 +64,13 @@
 
 #include "tavrel/HoleMachiningWindow.h"
 
+#include "drillpath/ShortPath.h"
+#include "drillpath/tests/HoleSets.h"
 #include "dxf/DxfReader.h"
 #include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckView.h"
 #include "holecheck/HoleCheckWindow.h"
+#include "holeorder/PositionOrder.h"
 #include "nc/HoleCheck.h"
 #include "nc/Programs.h"
 #include "shared/App.h"
@@ -1015,19 +1024,57 @@ void PrintDxf(int n, int repeat, const QTemporaryDir& folder)
     std::fflush(stdout);
 }
 
+// 穴の順序を短くする on position lists of n holes (see the order figures above): the whole
+// reordering of the box's text (ms) and the path alone (path_ms), and the rapid path as written
+// and in the new order.
+void PrintOrder(const char* kind, const std::vector<drillpath::Point>& points, int repeat)
+{
+    std::string text;
+    for (const drillpath::Point& p : points)
+        text += "X" + std::to_string(p.x) + "Y" + std::to_string(p.y) + "\r\n";
+    std::optional<holeorder::Reordering> reordering;
+    const Timing whole = Measure(repeat, Nothing, [&] {
+        reordering = holeorder::ShortenPositionOrder(text, {});
+    });
+    const Timing path = Measure(repeat, Nothing, [&] {
+        if (drillpath::ShortPath(points, points.front()).size() != points.size())
+            Fail(QStringLiteral("order: not every hole once"));
+    });
+    if (!*reordering)
+        Fail(QStringLiteral("order: the list was refused"));
+    std::printf("op=order kind=%s n=%zu ms=%.1f path_ms=%.1f before_mm=%.0f after_mm=%.0f "
+                "rss_mb=%ld\n",
+                kind, points.size(), whole.ms, path.ms, (*reordering)->beforeMillimetres,
+                (*reordering)->afterMillimetres, whole.rssMb);
+    std::fflush(stdout);
+}
+
+void PrintOrders(int repeat)
+{
+    using namespace drillpath::testing;
+    PrintOrder("uniform", Uniform(10'000, 1), repeat);
+    PrintOrder("uniform", Uniform(100'000, 2), repeat);
+    PrintOrder("clustered", Clustered(90'000, 3), repeat);
+    PrintOrder("plate", Plate(300, 300, 10, 4), repeat);
+    // A dense plate at 0.5 mm and two holes far away: what a uniform grid could not hold.
+    PrintOrder("dense-far-100m", DenseWithTwoFar(200, 0.5, 100'000), repeat);
+    PrintOrder("dense-far-1km", DenseWithTwoFar(300, 0.5, 1'000'000), repeat);
+}
+
 struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     int repeat = 7;
     int loadMb = 0;         // with --load-mb, the one load of that many MiB and nothing else
     int lineKb = 0;         // with --line-kb, the one load of a single line of that many KiB
     int holeCheckLines = 0; // with --holecheck-lines, the check window over that many lines
+    int orderRepeat = 0;    // with --order, the order figures alone, each the median of so many
     std::vector<int> dxfSizes{10'000, 100'000};
 };
 
 [[noreturn]] void Usage()
 {
     std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--dxf-sizes N[,N...]] [--repeat R] | "
-                         "--load-mb M | --line-kb K | --holecheck-lines L\n");
+                         "--load-mb M | --line-kb K | --holecheck-lines L | --order R\n");
     std::exit(2);
 }
 
@@ -1067,6 +1114,10 @@ Options ParseOptions(const QStringList& arguments)
         } else if (option == u"--holecheck-lines") {
             options.holeCheckLines = value.toInt(&ok);
             if (!ok || options.holeCheckLines < 3)
+                Usage();
+        } else if (option == u"--order") {
+            options.orderRepeat = value.toInt(&ok);
+            if (!ok || options.orderRepeat < 1)
                 Usage();
         } else if (option == u"--dxf-sizes") {
             options.dxfSizes = ParseSizes(value);
@@ -1111,9 +1162,14 @@ int main(int argc, char** argv)
         MeasureHoleCheckLines(options.holeCheckLines);
         return 0;
     }
+    if (options.orderRepeat > 0) {
+        PrintOrders(options.orderRepeat);
+        return 0;
+    }
     for (const int n : options.sizes)
         MeasureSize(n, options.repeat, folder);
     for (const int n : options.dxfSizes)
         PrintDxf(n, options.repeat, folder);
+    PrintOrders(options.repeat);
     return 0;
 }

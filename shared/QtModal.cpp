@@ -8,8 +8,10 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListView>
 #include <QMessageBox>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -48,6 +50,21 @@ void SetText(QMessageBox& box, const QString& text)
         const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
         label->setMinimumWidth(std::min(widest + 2, room));
     }
+}
+
+// Qt sizes the side bar of its dialog for English names; "コンピューター" would show as "コン…".
+void WidenSideBar(QFileDialog& dialog)
+{
+    auto* sideBar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!sideBar)
+        return;
+    int widest = 0;
+    for (int row = 0; row < sideBar->model()->rowCount(); ++row)
+        widest = std::max(widest, sideBar->fontMetrics().horizontalAdvance(
+                                      sideBar->model()->index(row, 0).data().toString()));
+    // The icon, the gaps beside it, the frame and a scroll bar.
+    sideBar->setMinimumWidth(widest + sideBar->iconSize().width() +
+                             sideBar->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 24);
 }
 
 } // namespace
@@ -137,6 +154,7 @@ QString QtFileDialog::run(bool save)
 {
     m_dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     m_dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    WidenSideBar(*m_dialog);
     if (m_dialog->exec() != QDialog::Accepted)
         return {};
     const QStringList files = m_dialog->selectedFiles();

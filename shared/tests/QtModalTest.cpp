@@ -9,16 +9,20 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -39,6 +43,7 @@ private slots:
     void cancelAfterAConfirmedUseReturnsNothing();
     void defaultExtensionStaysForOpening();
     void dialogSpeaksJapanese();
+    void folderTypeAndSideBarNamesShowWhole();
     void messageBoxStyles_data();
     void messageBoxStyles();
     void questionDefaultsToNo_data();
@@ -229,6 +234,39 @@ void QtModalTest::dialogSpeaksJapanese()
     dialog.showOpen();
     QCOMPARE(acceptText, QCoreApplication::translate("QFileDialog", "&Open"));
     QVERIFY2(acceptText != u"&Open"_qs, qPrintable(acceptText));
+}
+
+// The type column says フォルダー, which qtbase_ja leaves in English, and the side bar is wide
+// enough for its longest name, "コンピューター" among them.
+void QtModalTest::folderTypeAndSideBarNamesShowWhole()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir(u"drawings"_qs));
+    QtFileDialog dialog(m_window.get());
+    dialog.dialog()->setDirectory(m_dir->path());
+    QString type;
+    QStringList cut;
+    WhenShown<QFileDialog>([&](QFileDialog* shown) {
+        auto* files = shown->findChild<QTreeView*>(u"treeView"_qs);
+        QVERIFY(files);
+        const auto* model = qobject_cast<QFileSystemModel*>(files->model());
+        QVERIFY(model);
+        const QModelIndex folder = model->index(m_dir->filePath(u"drawings"_qs));
+        QTRY_VERIFY(folder.isValid());
+        type = model->index(folder.row(), 2, folder.parent()).data().toString();
+        auto* sideBar = shown->findChild<QListView*>(u"sidebar"_qs);
+        QVERIFY(sideBar);
+        for (int row = 0; row < sideBar->model()->rowCount(); ++row) {
+            const QModelIndex item = sideBar->model()->index(row, 0);
+            const QString name = item.data().toString();
+            if (sideBar->viewport()->width() <
+                sideBar->fontMetrics().horizontalAdvance(name) + sideBar->iconSize().width())
+                cut << name;
+        }
+        shown->reject();
+    });
+    dialog.showOpen();
+    QCOMPARE(type, u"フォルダー"_qs);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", ")));
 }
 
 void QtModalTest::messageBoxStyles_data()
