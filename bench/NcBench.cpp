@@ -52,6 +52,9 @@
 // reordering of the list's text (ms), the path alone (path_ms), and the rapid path as written and
 // in the new order:
 //   op=order kind=uniform n=100000 ms=420.0 path_ms=300.0 before_mm=52000000 after_mm=262000
+// pattern is 穴パターン's grid of 100 × 100 holes: its fields typed until the window's drawing
+// shows all 10,000 (ms), and OK's lines written into Text6 until it is painted (append_ms):
+//   op=pattern holes=10000 ms=30.0 append_ms=20.0 rss_mb=90
 // The floors: decode (reading the file and decoding it from CP932), widget (the same text into
 // a bare QsciScintilla, without undo, change notifications or QScintilla's accessibility layer,
 // and its paint) and encode (Text29's text to CP932, written to a file).
@@ -70,6 +73,7 @@
 #include "dxfimport/DxfImportWindow.h"
 #include "holecheck/HoleCheckView.h"
 #include "holecheck/HoleCheckWindow.h"
+#include "pattern/HolePatternWindow.h"
 #include "holeorder/PositionOrder.h"
 #include "nc/HoleCheck.h"
 #include "nc/Programs.h"
@@ -93,8 +97,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -1061,6 +1067,48 @@ void PrintOrders(int repeat)
     PrintOrder("dense-far-1km", DenseWithTwoFar(300, 0.5, 1'000'000), repeat);
 }
 
+// 穴パターン's grid of 100 × 100 (see the pattern figures above), in Tavrel's window.
+void PrintPattern(int repeat)
+{
+    // The fields as at first, not as the operator of this machine left them.
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(pattern::PatternSettingsPath());
+    tavrel::HoleMachiningWindow window;
+    window.show();
+    auto& text6 = window.control<shared::TextBox>(QStringLiteral("Text6"));
+    pattern::HolePatternWindow patterns(text6.utf8Text(), &window);
+    patterns.show();
+    patterns.findChild<QTabWidget*>(QStringLiteral("patternKind"))->setCurrentIndex(1);
+    patterns.findChild<QLineEdit*>(QStringLiteral("gridCountX"))->setText(QStringLiteral("100"));
+    auto* countY = patterns.findChild<QLineEdit*>(QStringLiteral("gridCountY"));
+    auto* view = patterns.findChild<QWidget*>(QStringLiteral("patternView"));
+    Paints().watch(*view);
+    Paints().watch(*text6.viewport());
+    if (!QTest::qWaitForWindowExposed(&patterns))
+        Fail(QStringLiteral("pattern: the window was not shown"));
+    const Timing preview = Measure(
+        repeat, [&] { countY->setText(QStringLiteral("1")); },
+        [&] {
+            countY->setText(QStringLiteral("100"));
+            PaintWidget(*view, QStringLiteral("patternView"));
+        });
+    if (patterns.holes().size() != 10'000)
+        Fail(QStringLiteral("pattern: %1 holes, not 10000").arg(patterns.holes().size()));
+    const Timing append = Measure(
+        repeat, [&] { text6.setText(QString()); },
+        [&] {
+            text6.replaceSelectionAsOneEdit(pattern::TextAtCaret(text6, patterns.patternText()));
+            Paint(text6);
+        });
+    if (text6.text() != QString::fromStdString(patterns.patternText()))
+        Fail(QStringLiteral("pattern: Text6 does not hold the lines"));
+    std::printf("op=pattern holes=%zu ms=%.1f append_ms=%.1f rss_mb=%ld\n", patterns.holes().size(),
+                preview.ms, append.ms, append.rssMb);
+    Paints().forget(view);
+    Paints().forget(text6.viewport());
+    std::fflush(stdout);
+}
+
 struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     int repeat = 7;
@@ -1171,5 +1219,6 @@ int main(int argc, char** argv)
     for (const int n : options.dxfSizes)
         PrintDxf(n, options.repeat, folder);
     PrintOrders(options.repeat);
+    PrintPattern(options.repeat);
     return 0;
 }

@@ -28,3 +28,8 @@ cmake --build "$build" --parallel --target dxfimport_screenshot
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$build/dxfimport/dxfimport_screenshot" docs/plate.dxf docs/dxf-import.png
 echo "docs/dxf-import.png"
+# The window "穴パターン" with a bolt circle about the bore of a plate whose corner holes are typed.
+cmake --build "$build" --parallel --target pattern_screenshot
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+  "$build/pattern/pattern_screenshot" docs/hole-pattern.png
+echo "docs/hole-pattern.png"
