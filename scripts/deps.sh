@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev libgl-dev qt6-translations-l10n qt6-qpa-plugins
+  qt6-base-dev libgl-dev qt6-translations-l10n qt6-qpa-plugins qt6-serialport-dev
   fonts-ipafont-gothic
   xvfb xauth x11-utils desktop-file-utils
   dpkg-dev lintian appstream
@@ -16,6 +16,7 @@ packages=(
   librecad-data openscad-testing-data python3-ezdxf
   linuxcnc-uspace
   acl attr
+  socat
 )
 
 missing=()

@@ -40,6 +40,7 @@ public:
     void wrote(Duration now, std::size_t bytes);
 
     std::size_t written() const { return m_written; }
+    double charactersPerSecond() const { return m_rate; }
     // As of the last call of writable().
     bool held() const { return m_heldSince.has_value(); }
     Duration heldFor(Duration now) const;

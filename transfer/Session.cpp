@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
+
+#include "transfer/Session.h"
+
+#include "serial/ControlCodes.h"
+#include "transfer/LineSystem.h"
+
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace transfer {
+
+namespace {
+
+// A tick of a millisecond, and pieces of 10 characters or what the line carries in a tick (a
+// dozen at 115200 baud): a piece that a pseudo-terminal or an adapter hands on whole then goes
+// little past a DC3, and a late tick leaves the line short for no longer than a piece.
+constexpr int kSendTickMs = 1;
+constexpr std::size_t kLeastPiece = 10;
+constexpr int kReceiveTickMs = 50;
+
+QSerialPort::Parity QtParity(serial::Parity parity)
+{
+    switch (parity) {
+    case serial::Parity::None:
+        return QSerialPort::NoParity;
+    case serial::Parity::Even:
+        return QSerialPort::EvenParity;
+    case serial::Parity::Odd:
+        break;
+    }
+    return QSerialPort::OddParity;
+}
+
+QString Reason(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::DeviceNotFoundError:
+        return QStringLiteral("ポートが見つかりません。");
+    case QSerialPort::PermissionError:
+        return QStringLiteral("ほかのプログラムが使用中か、ポートを使う権限がありません。");
+    case QSerialPort::OpenError:
+        return QStringLiteral("ポートはすでに開いています。");
+    case QSerialPort::UnsupportedOperationError:
+        return QStringLiteral("ポートがこの通信設定に対応していません。");
+    case QSerialPort::ResourceError:
+        return QStringLiteral("ポートが使えなくなりました (USB 変換ケーブルが抜かれた、など)。");
+    case QSerialPort::WriteError:
+        return QStringLiteral("ポートへの書き込みに失敗しました。");
+    case QSerialPort::ReadError:
+        return QStringLiteral("ポートからの読み込みに失敗しました。");
+    default:
+        return QStringLiteral("ポートでエラーが起きました。");
+    }
+}
+
+} // namespace
+
+Session::Session(QString port, serial::Profile profile, QObject* parent)
+    : QObject(parent), m_portName(std::move(port)), m_profile(std::move(profile))
+{
+    m_port.setPortName(m_portName);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &Session::onError);
+    connect(&m_ticks, &QTimer::timeout, this, [this] { tick(); });
+}
+
+Session::~Session() = default;
+
+bool Session::finished() const
+{
+    return m_state == State::Done || m_state == State::Cancelled || m_state == State::Failed ||
+           m_state == State::EndedEarly;
+}
+
+double Session::elapsedSeconds() const
+{
+    if (!m_clock.isValid())
+        return 0;
+    return finished() ? m_endSeconds : double(m_clock.nsecsElapsed()) / 1e9;
+}
+
+void Session::start()
+{
+    m_clock.start();
+    if (m_profile.port.empty()) {
+        finish(State::Failed,
+               QStringLiteral(
+                   "ポートが設定されていません。「通信設定...」で機械のポートを選んでください。"));
+        return;
+    }
+    m_port.setBaudRate(m_profile.baud);
+    m_port.setDataBits(m_profile.dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
+    m_port.setParity(QtParity(m_profile.parity));
+    m_port.setStopBits(m_profile.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
+    m_port.setFlowControl(m_profile.flow == serial::Flow::RtsCts ? QSerialPort::HardwareControl
+                                                                 : QSerialPort::NoFlowControl);
+    if (!m_port.open(QIODevice::ReadWrite)) {
+        finish(State::Failed,
+               portMessage(QStringLiteral("を開けませんでした。\n") + Reason(m_port.error())));
+        return;
+    }
+    // Whatever a control sent before the port was ours is no part of this transfer.
+    m_port.clear();
+    opened();
+}
+
+void Session::cancel()
+{
+    if (finished())
+        return;
+    if (m_port.isOpen())
+        m_port.clear(QSerialPort::Output);
+    finish(State::Cancelled);
+}
+
+void Session::setState(State state)
+{
+    if (!finished())
+        m_state = state;
+}
+
+void Session::finish(State state, const QString& failure)
+{
+    if (finished())
+        return;
+    m_ticks.stop();
+    m_endSeconds = double(m_clock.nsecsElapsed()) / 1e9;
+    m_state = state;
+    m_failure = failure;
+    if (m_port.isOpen())
+        m_port.close();
+    emit ended();
+}
+
+QString Session::portMessage(const QString& what) const
+{
+    return QStringLiteral("ポート「%1」%2").arg(QDir::toNativeSeparators(m_portName), what);
+}
+
+bool Session::setSoftwareFlow(bool on)
+{
+    if (m_profile.flow != serial::Flow::XonXoff)
+        return true;
+    if (!m_port.setFlowControl(on ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl))
+        return false;
+    if (!on)
+        return true;
+    if (const QString reason = FinishSoftwareFlow(m_port); !reason.isEmpty()) {
+        finish(
+            State::Failed,
+            portMessage(QStringLiteral("に XON/XOFF を設定できませんでした。\n理由: ") + reason));
+        return false;
+    }
+    return true;
+}
+
+void Session::portFailed(const QString& message)
+{
+    finish(State::Failed, message);
+}
+
+void Session::onError(QSerialPort::SerialPortError error)
+{
+    // Open errors are told by start(); a timeout is no fault of the line.
+    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !m_port.isOpen() ||
+        finished())
+        return;
+    portFailed(portMessage(QStringLiteral("で通信が止まりました。\n") + Reason(error)));
+}
+
+SendSession::SendSession(QString port, serial::Profile profile, std::string stream,
+                         int dc1WaitSeconds, QObject* parent)
+    : Session(std::move(port), profile, parent), m_stream(std::move(stream)),
+      m_totalBlocks(serial::BlockCount(m_stream)),
+      m_pacer(m_stream.size(), serial::CharactersPerSecond(profile.baud, profile.dataBits,
+                                                           profile.parity != serial::Parity::None,
+                                                           profile.stopBits)),
+      m_mostPiece(std::max(kLeastPiece, std::size_t(std::ceil(m_pacer.charactersPerSecond() *
+                                                              kSendTickMs / 1000.0)))),
+      m_dc1WaitSeconds(dc1WaitSeconds)
+{
+    m_ticks.setTimerType(Qt::PreciseTimer);
+    m_ticks.setInterval(kSendTickMs);
+}
+
+double SendSession::heldSeconds() const
+{
+    return state() == State::Waiting ? m_pacer.heldFor(now()).count() : 0;
+}
+
+serial::Duration SendSession::now() const
+{
+    return serial::Duration(double(m_clock.nsecsElapsed()) / 1e9);
+}
+
+void SendSession::opened()
+{
+    if (m_profile.waitForDc1) {
+        // With software flow control the system would take the DC1 for itself.
+        m_waitingForDc1 = true;
+        setState(State::Waiting);
+    } else {
+        startSending();
+        if (finished())
+            return;
+    }
+    m_ticks.start();
+}
+
+void SendSession::startSending()
+{
+    m_waitingForDc1 = false;
+    if (setSoftwareFlow(true))
+        setState(State::Sending);
+}
+
+void SendSession::waitForDc1()
+{
+    const QByteArray arrived = m_port.readAll();
+    if (arrived.contains(serial::kDc1)) {
+        startSending();
+        return;
+    }
+    if (m_clock.elapsed() >= m_dc1WaitSeconds * 1000)
+        finish(State::Failed,
+               QStringLiteral("%1 秒待っても、機械から送信開始の合図 (DC1) が来ませんでした。\n"
+                              "機械側で受信を始めてから、もう一度送信してください。")
+                   .arg(m_dc1WaitSeconds));
+}
+
+void SendSession::tick()
+{
+    if (m_waitingForDc1) {
+        waitForDc1();
+        return;
+    }
+    // What the control sends while it takes a program is no part of it.
+    m_port.readAll();
+    const SystemQueue system = OutputQueue(m_port);
+    const auto queued = std::size_t(m_port.bytesToWrite()) + system.bytes;
+    const std::size_t writable = m_pacer.writable(now(), queued, system.held);
+    setState(m_pacer.held() ? State::Waiting : State::Sending);
+    if (writable > 0) {
+        const std::string_view piece =
+            std::string_view(m_stream).substr(m_pacer.written(), std::min(writable, m_mostPiece));
+        m_port.write(piece.data(), qint64(piece.size()));
+        m_pacer.wrote(now(), piece.size());
+        m_progress.add(piece);
+    }
+    // Done once the line has carried the last byte, not when the system has taken it.
+    if (m_pacer.written() == m_stream.size() && queued == 0 && m_pacer.timeLeft().count() <= 0)
+        finish(State::Done);
+}
+
+ReceiveSession::ReceiveSession(QString port, serial::Profile profile, QObject* parent)
+    : Session(std::move(port), profile, parent), m_reception(profile.receiveEnd)
+{
+    m_ticks.setInterval(kReceiveTickMs);
+    connect(&m_port, &QSerialPort::readyRead, this, &ReceiveSession::read);
+}
+
+void ReceiveSession::opened()
+{
+    if (!setSoftwareFlow(true))
+        return;
+    setState(State::Receiving);
+    m_ticks.start();
+}
+
+void ReceiveSession::read()
+{
+    const QByteArray arrived = m_port.readAll();
+    if (arrived.isEmpty() || finished())
+        return;
+    m_bytes += std::size_t(arrived.size());
+    m_lastByteMs = m_clock.elapsed();
+    m_reception.add(std::string_view(arrived.constData(), std::size_t(arrived.size())));
+    const std::string& text = m_reception.text();
+    m_progress.add(std::string_view(text).substr(m_progressFed));
+    m_progressFed = text.size();
+    if (m_reception.complete())
+        finish(State::Done);
+}
+
+void ReceiveSession::tick()
+{
+    if (!m_reception.anyByte() ||
+        m_clock.elapsed() - m_lastByteMs < qint64(m_profile.idleSeconds) * 1000)
+        return;
+    m_reception.silence();
+    if (m_reception.complete())
+        finish(State::Done);
+    else
+        finish(State::EndedEarly,
+               QStringLiteral("%1 秒間、機械から何も来ないまま受信が途中で終わりました。")
+                   .arg(m_profile.idleSeconds));
+}
+
+void ReceiveSession::portFailed(const QString& message)
+{
+    finish(m_reception.begun() ? State::EndedEarly : State::Failed, message);
+}
+
+} // namespace transfer
