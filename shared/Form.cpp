@@ -351,7 +351,10 @@ void Form::saveOnClick(const QString& button, const TextBox& box)
 {
     // The copy of a huge box may fail before the save has begun.
     onClick(
-        button, [this, &box] { SaveProgramText(*m_fileDialog, *m_messageBoxes, box.text()); },
+        button,
+        [this, &box] {
+            SaveProgramText(*m_fileDialog, *m_messageBoxes, box.text(), {}, box.accessibleName());
+        },
         kSaveOutOfMemory);
 }
 

@@ -28,17 +28,19 @@ constexpr qsizetype kLongestLineDrawnInTime = 500'000;
 QString LongLineQuestion(const QString& path, qsizetype longestLine)
 {
     return QStringLiteral(
-               "ファイル「%1」には %2 文字の長い行があります。\n"
+               "ファイル「%1」には1行が%2文字の行があります。\n"
                "読み込むと、表示のためにウィンドウがしばらく応答しなくなることがあります。\n"
-               "読み込みますか?")
+               "読み込みますか？")
         .arg(QDir::toNativeSeparators(path), QString::number(longestLine));
 }
 
-QString OutOfMemory(const QString& action, const QString& path)
+// unchanged: what stays as it was, "X,Y座標入力BOXの内容" or "ファイル"; again: the act to repeat.
+QString OutOfMemory(const QString& path, const QString& failed, const QString& unchanged,
+                    const QString& again)
 {
-    return QStringLiteral(
-               "メモリが足りないため、ファイル「%1」%2。\nボックスの内容は変わっていません。")
-        .arg(QDir::toNativeSeparators(path), action);
+    return QStringLiteral("メモリが不足しているため、ファイル「%1」%2。%3は変わっていません。\n"
+                          "ほかのプログラムを閉じてから、もう一度%4ください。")
+        .arg(QDir::toNativeSeparators(path), failed, unchanged, again);
 }
 
 } // namespace
@@ -77,14 +79,16 @@ void LoadCoordinateFile(MessageBoxes& boxes, TextBox& box, const QString& path)
             }
         }
     } catch (const std::bad_alloc&) {
-        failure = OutOfMemory(QStringLiteral("を読み込めませんでした"), path);
+        failure = OutOfMemory(path, QStringLiteral("を読み込めませんでした"),
+                              box.accessibleName() + QStringLiteral("の内容"),
+                              QStringLiteral("読み込んで"));
     }
     if (!failure.isEmpty())
         boxes.show(failure, kMessageStop);
 }
 
 bool SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& text,
-                     const QString& suggestedName)
+                     const QString& suggestedName, const QString& boxName)
 {
     dialog.setFilter(kSaveFilter);
     dialog.setDefaultExt(QStringLiteral("txt"));
@@ -95,10 +99,12 @@ bool SaveProgramText(FileDialog& dialog, MessageBoxes& boxes, const QString& tex
         return false;
     QString failure;
     try {
-        if (const std::expected<void, FileError> saved = WriteProgramFile(path, text); !saved)
+        if (const std::expected<void, FileError> saved = WriteProgramFile(path, text, boxName);
+            !saved)
             failure = saved.error().message;
     } catch (const std::bad_alloc&) {
-        failure = OutOfMemory(QStringLiteral("に保存できませんでした"), path);
+        failure = OutOfMemory(path, QStringLiteral("に保存できませんでした"),
+                              QStringLiteral("ファイル"), QStringLiteral("保存して"));
     }
     if (failure.isEmpty())
         return true;

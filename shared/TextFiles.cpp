@@ -229,7 +229,8 @@ std::expected<std::string, FileError> ReadFileBytes(const QString& path, qint64 
     return bytes;
 }
 
-std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText)
+std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText,
+                                                const QString& boxName)
 {
     // Encoded in pieces of about a megabyte, all of them before anything is written: the check of
     // the encoding decodes each piece again, which for the whole text at once would hold a second
@@ -239,16 +240,15 @@ std::expected<void, FileError> WriteProgramFile(const QString& path, const QStri
     if (encoded.unencodable) {
         const char32_t code = encoded.unencodable->codePoint;
         // One arg() for all, so that a % in the file name stays as it is.
-        return std::unexpected(
-            FileError{QStringLiteral("ファイル「%1」に保存できませんでした。\n"
-                                     "%2行目の文字「%3」（U+%4）はシフトJISで保存できません。"
-                                     "削除するか置き換えてから保存してください。\n"
-                                     "ファイルには何も書き込んでいません。")
-                          .arg(NativePath(path), QString::number(encoded.unencodable->line),
-                               QString::fromUcs4(&code, 1),
-                               QString::number(static_cast<uint>(code), 16)
-                                   .toUpper()
-                                   .rightJustified(4, u'0'))});
+        return std::unexpected(FileError{
+            QStringLiteral("ファイル「%1」に保存できませんでした。\n"
+                           "%5%2行目の文字「%3」（U+%4）はシフトJISで保存できません。"
+                           "削除するか置き換えてから保存してください。\n"
+                           "ファイルには何も書き込んでいません。")
+                .arg(NativePath(path), QString::number(encoded.unencodable->line),
+                     QString::fromUcs4(&code, 1),
+                     QString::number(static_cast<uint>(code), 16).toUpper().rightJustified(4, u'0'),
+                     boxName.isEmpty() ? QString() : boxName + u'の')});
     }
     encoded.pieces.emplace_back("\r\n");
     if (const auto failure = files::WriteWholeFile(PathOf(path), encoded.pieces))

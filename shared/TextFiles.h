@@ -45,7 +45,9 @@ std::expected<std::string, FileError> ReadFileBytes(const QString& path, qint64 
 // written in place when its new text fits on the disk. A new file gets the permissions that the
 // folder gives any new file (the umask, or the folder's default ACL). An existing file stays
 // whole on any failure, except one midway through writing in place, which the message tells.
-std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText);
+// boxName, where the text is a box's, names it in the message of a character without a code.
+std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText,
+                                                const QString& boxName = {});
 
 // Writes the bytes as the file's whole content, as WriteProgramFile writes its text: a settings
 // file that another program shares keeps what WriteProgramFile keeps of a file.

@@ -64,6 +64,7 @@ private slots:
     void outOfMemoryWhileLoadingKeepsTheBox();
     void saveWritesTheTextAndOneCrLf();
     void saveCancelledWritesNothing();
+    void saveFailureShowsAMessageAndKeepsTheFile_data();
     void saveFailureShowsAMessageAndKeepsTheFile();
 
 private:
@@ -79,6 +80,7 @@ void OperationsTest::init()
     QVERIFY(m_dir->isValid());
     m_box = std::make_unique<RecordingTextBox>();
     m_box->setText(u"typed by hand"_qs);
+    m_box->setAccessibleName(u"X,Y座標入力BOX"_qs); // as the window's label names it
     m_box->cursorsWhileSet.clear();
     m_dialog = std::make_unique<ScriptedFileDialog>();
     m_boxes = std::make_unique<ScriptedMessageBoxes>();
@@ -214,9 +216,9 @@ void OperationsTest::longLineIsLoadedOnlyWhenTheOperatorSaysSo()
         const ScriptedMessageBoxes::Shown shown = m_boxes->shown().constFirst();
         QCOMPARE(shown.style, ScriptedMessageBoxes::kQuestionStyle);
         QCOMPARE(shown.text,
-                 u"ファイル「%1」には 500001 文字の長い行があります。\n"
+                 u"ファイル「%1」には1行が500001文字の行があります。\n"
                  "読み込むと、表示のためにウィンドウがしばらく応答しなくなることがあります。\n"
-                 "読み込みますか?"_qs.arg(QDir::toNativeSeparators(file)));
+                 "読み込みますか？"_qs.arg(QDir::toNativeSeparators(file)));
         QVERIFY(!hourglassWhileAsked);
     }
     QCOMPARE(m_box->cursorsWhileSet,
@@ -247,8 +249,10 @@ void OperationsTest::outOfMemoryWhileLoadingKeepsTheBox()
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().constFirst().style, 16);
     QCOMPARE(m_boxes->shown().constFirst().text,
-             u"メモリが足りないため、ファイル「%1」を読み込めませんでした。\n"
-             "ボックスの内容は変わっていません。"_qs.arg(QDir::toNativeSeparators(file)));
+             u"メモリが不足しているため、ファイル「%1」を読み込めませんでした。"
+             "X,Y座標入力BOXの内容は変わっていません。\n"
+             "ほかのプログラムを閉じてから、もう一度読み込んでください。"_qs.arg(
+                 QDir::toNativeSeparators(file)));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
@@ -274,18 +278,30 @@ void OperationsTest::saveCancelledWritesNothing()
     QVERIFY(m_boxes->shown().isEmpty());
 }
 
+void OperationsTest::saveFailureShowsAMessageAndKeepsTheFile_data()
+{
+    QTest::addColumn<QString>("boxName");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("a box's text") << u"簡易BOX"_qs << u"\n簡易BOXの1行目の文字「€」（U+20AC）"_qs;
+    QTest::newRow("a text of no box") << QString() << u"\n1行目の文字「€」（U+20AC）"_qs;
+}
+
 void OperationsTest::saveFailureShowsAMessageAndKeepsTheFile()
 {
+    QFETCH(QString, boxName);
+    QFETCH(QString, told);
     const QString file = m_dir->filePath(u"prog.txt"_qs);
     WriteBytes(file, "OLD\r\n");
     m_dialog->answer(file);
 
-    SaveProgramText(*m_dialog, *m_boxes, u"(€)\r\nM30"_qs);
+    QVERIFY(!SaveProgramText(*m_dialog, *m_boxes, u"(€)\r\nM30"_qs, {}, boxName));
 
     QCOMPARE(ReadBytes(file), QByteArray("OLD\r\n"));
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().constFirst().style, 16);
-    QVERIFY(m_boxes->shown().constFirst().text.contains(u"U+20AC"_qs));
+    QVERIFY2(m_boxes->shown().constFirst().text.contains(told),
+             qPrintable(m_boxes->shown().constFirst().text));
 }
 
 QTEST_MAIN(OperationsTest)
