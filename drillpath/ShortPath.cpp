@@ -49,7 +49,7 @@ public:
           m_slot(points.size()), m_taken(points.size(), false)
     {
         std::iota(m_index.begin(), m_index.end(), 0U);
-        m_nodes.reserve(2 * points.size() / kLeaf + 2);
+        m_nodes.reserve(points.size() / 2 + 1); // leaves hold 4 to 8 points
         m_nodes.push_back({});
         build(0, 0, static_cast<std::uint32_t>(points.size()), budget);
         // nth_element leaves the order within a leaf to the standard library.
@@ -189,6 +189,16 @@ private:
         m_nodes[node] = box;
     }
 
+    // The node's two children, the one whose box is nearer to the point first: the search that
+    // looks there first finds a near point early and passes more nodes by.
+    std::array<std::uint32_t, 2> childrenNearerFirst(const Node& node, const Point& from) const
+    {
+        const std::uint32_t left = node.children;
+        if (SquaredDistance(from, m_nodes[left]) <= SquaredDistance(from, m_nodes[left + 1]))
+            return {left, left + 1};
+        return {left + 1, left};
+    }
+
     void nearestFree(std::uint32_t index, const Point& from, Best& best, Budget& budget) const
     {
         const Node& node = m_nodes[index];
@@ -204,10 +214,8 @@ private:
             budget.spend(node.end - node.begin);
             return;
         }
-        const bool leftFirst = SquaredDistance(from, m_nodes[node.children]) <=
-                               SquaredDistance(from, m_nodes[node.children + 1]);
-        nearestFree(node.children + (leftFirst ? 0 : 1), from, best, budget);
-        nearestFree(node.children + (leftFirst ? 1 : 0), from, best, budget);
+        for (const std::uint32_t child : childrenNearerFirst(node, from))
+            nearestFree(child, from, best, budget);
     }
 
     // m_found holds the nearest so far, nearest first.
@@ -234,10 +242,8 @@ private:
             budget.spend(node.end - node.begin);
             return;
         }
-        const bool leftFirst = SquaredDistance(from, m_nodes[node.children]) <=
-                               SquaredDistance(from, m_nodes[node.children + 1]);
-        neighbours(node.children + (leftFirst ? 0 : 1), self, count, budget);
-        neighbours(node.children + (leftFirst ? 1 : 0), self, count, budget);
+        for (const std::uint32_t child : childrenNearerFirst(node, from))
+            neighbours(child, self, count, budget);
     }
 
     std::vector<Point> m_points;         // in slot order once built
