@@ -70,7 +70,7 @@ endfunction()
 function(nc_add_program name)
   cmake_parse_arguments(P "" "METAINFO" "WINDOW_SOURCES" ${ARGN})
   add_library(${name}_window STATIC ${P_WINDOW_SOURCES})
-  target_link_libraries(${name}_window PUBLIC dxfimport holecheck pattern shared nc)
+  target_link_libraries(${name}_window PUBLIC dxfimport holecheck pattern shared nc transfer)
   nc_strict_warnings(${name}_window)
 
   set(programs ${name})

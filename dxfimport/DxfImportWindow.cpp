@@ -28,10 +28,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <expected>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <optional>
+#include <span>
+#include <tuple>
 
 namespace dxfimport {
 
@@ -47,22 +51,23 @@ const QString kDxfFilter = QStringLiteral("DXF図面 (*.dxf)|*.dxf|すべての�
 const QString kDwgMessage = QStringLiteral("DWG形式は読めません。DXF形式で保存してください。");
 
 // Where the drawing does not say, the operator chooses among these, millimetres first.
-struct UnitChoice {
-    const char* caption;
-    dxf::Units units;
-};
-constexpr UnitChoice kUnitChoices[] = {{"mm", dxf::Units::Millimetre},
-                                       {"cm", dxf::Units::Centimetre},
-                                       {"m", dxf::Units::Metre},
-                                       {"インチ", dxf::Units::Inch}};
+constexpr dxf::Units kUnitChoices[] = {dxf::Units::Millimetre, dxf::Units::Centimetre,
+                                       dxf::Units::Metre, dxf::Units::Inch};
 
-QString UnitCaption(dxf::Units units)
+// The name of each unit of $INSUNITS, by its number; empty for Unitless and Unknown.
+constexpr const char* kUnitNames[] = {
+    "",           "インチ",     "フィート",       "マイル",         "mm",
+    "cm",         "m",          "キロメートル",   "マイクロインチ", "ミル",
+    "ヤード",     "オングストローム", "ナノメートル", "ミクロン",   "デシメートル",
+    "デカメートル", "ヘクトメートル", "ギガメートル", "天文単位",     "光年",
+    "パーセク",   "米国測量フィート", "米国測量インチ", "米国測量ヤード", "米国測量マイル",
+    "",
+};
+static_assert(std::size(kUnitNames) == static_cast<std::size_t>(dxf::Units::Unknown) + 1);
+
+QString UnitName(dxf::Units units)
 {
-    for (const UnitChoice& choice : kUnitChoices) {
-        if (choice.units == units)
-            return QString::fromUtf8(choice.caption);
-    }
-    return {};
+    return QString::fromUtf8(kUnitNames[static_cast<std::size_t>(units)]);
 }
 
 QString Mm(double millimetres)
@@ -126,10 +131,10 @@ QString WarningText(const dxf::Warning& warning)
         what = QStringLiteral("定義のないブロックの挿入");
         break;
     case dxf::Warning::Kind::TooMany:
-        what = QStringLiteral("多すぎて展開しなかった図形");
+        what = QStringLiteral("多すぎて展開しきれなかったブロックの挿入");
         break;
     case dxf::Warning::Kind::NotFinite:
-        what = QStringLiteral("座標か大きさが数でない図形");
+        what = QStringLiteral("座標か大きさが数でないか大きすぎる図形");
         break;
     }
     return QStringLiteral("%1 %2 個").arg(what).arg(warning.count);
@@ -147,22 +152,32 @@ public:
     {
     }
 
-    void showCandidates(const dxf::Grouping& grouping, const dxf::Choice& choice,
-                        const dxf::Request& request, const dxf::PositionList& list)
+    // The holes of a list: its grouping's colours, its origin and, unless as drawn, its path.
+    // Of candidates on one position in one diameter group and layer, which always share their
+    // colour, only the first drawn is a hole of the view: a drawing of millions of points at one
+    // place is one hole, and the view holds 32 bytes a hole.
+    void showCandidates(const std::shared_ptr<const dxf::Grouping>& grouping,
+                        const dxf::Choice& choice, const dxf::Request& request,
+                        const dxf::PositionList& list)
     {
+        if (grouping != m_grouping) {
+            m_grouping = grouping;
+            drawOnce();
+            m_reading.tools.assign(grouping->groups.size(), std::string());
+        }
         const std::vector<dxf::Candidate>& candidates = m_drawing.candidates;
         const double scale = request.millimetresPerUnit;
-        m_reading.holes.resize(candidates.size());
-        m_reading.tools.assign(grouping.groups.size(), std::string());
-        for (std::size_t i = 0; i < candidates.size(); ++i) {
+        m_reading.holes.resize(m_drawn.size());
+        for (std::size_t h = 0; h < m_drawn.size(); ++h) {
+            const std::uint32_t i = m_drawn[h];
             const dxf::Candidate& c = candidates[i];
-            const std::uint32_t group = grouping.groupOf[i];
+            const std::uint32_t group = grouping->groupOf[i];
             const bool chosen =
                 choice.groups[group] && (c.layer >= choice.layers.size() || choice.layers[c.layer]);
-            m_reading.holes[i] = {c.x * scale - list.originX,
+            m_reading.holes[h] = {c.x * scale - list.originX,
                                   c.y * scale - list.originY,
                                   std::numeric_limits<double>::quiet_NaN(),
-                                  static_cast<std::uint32_t>(i + 1),
+                                  i + 1,
                                   chosen ? ColourOf(group) : nc::kNoTool,
                                   0,
                                   false};
@@ -173,18 +188,18 @@ public:
             for (const dxf::Position& p : list.positions)
                 m_path.emplace_back(p.x, p.y);
         }
-        m_groups = &grouping;
         setReading(&m_reading);
     }
 
 protected:
     QString describe(std::size_t hole) const override
     {
-        const dxf::Candidate& c = m_drawing.candidates[hole];
+        const std::uint32_t i = m_drawn[hole];
+        const dxf::Candidate& c = m_drawing.candidates[i];
         const nc::Hole& drawn = m_reading.holes[hole];
         const QString layer = c.layer < m_layerNames.size() ? m_layerNames[c.layer] : QString();
         return QStringLiteral("%1　画層 %2\nX %3　Y %4")
-            .arg(DiameterCaption(m_groups->groups[m_groups->groupOf[hole]]), layer, Mm(drawn.x),
+            .arg(DiameterCaption(m_grouping->groups[m_grouping->groupOf[i]]), layer, Mm(drawn.x),
                  Mm(drawn.y));
     }
 
@@ -205,9 +220,36 @@ protected:
     }
 
 private:
+    // m_drawn from the candidates: runs of one key first, the many points of one place that a
+    // drawing may hold, then the rest sorted by key.
+    void drawOnce()
+    {
+        const std::vector<dxf::Candidate>& c = m_drawing.candidates;
+        const auto key = [&](std::uint32_t i) {
+            return std::tuple(c[i].x, c[i].y, m_grouping->groupOf[i], c[i].layer);
+        };
+        std::vector<std::uint32_t> order;
+        for (std::uint32_t i = 0; i < c.size(); ++i) {
+            if (order.empty() || key(i) != key(order.back()))
+                order.push_back(i);
+        }
+        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return std::pair(key(a), a) < std::pair(key(b), b);
+        });
+        m_drawn.clear();
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            if (k == 0 || key(order[k]) != key(order[k - 1]))
+                m_drawn.push_back(order[k]);
+        }
+        std::vector<std::uint32_t>().swap(order);
+        std::sort(m_drawn.begin(), m_drawn.end());
+        m_drawn.shrink_to_fit();
+    }
+
     const dxf::Drawing& m_drawing;
     const std::vector<QString>& m_layerNames;
-    const dxf::Grouping* m_groups = nullptr;
+    std::shared_ptr<const dxf::Grouping> m_grouping;
+    std::vector<std::uint32_t> m_drawn; // per hole of the view, its candidate
     nc::HoleReading m_reading;
     std::vector<QPointF> m_path; // mm from the origin, in the order of the list
 };
@@ -240,17 +282,41 @@ std::vector<QString> LayerNames(const dxf::Drawing& drawing)
 }
 } // namespace
 
-DxfImportWindow::DxfImportWindow(dxf::Drawing drawing, const QString& path, QWidget* parent)
-    : QDialog(parent), m_drawing(std::move(drawing))
+DxfImportWindow::DxfImportWindow(dxf::Drawing drawing, const QString& path,
+                                 shared::MessageBoxes& boxes, QWidget* parent,
+                                 ChooseFunction choose)
+    : QDialog(parent), m_drawing(std::move(drawing)), m_fileName(QFileInfo(path).fileName()),
+      m_boxes(boxes), m_choose(std::move(choose))
 {
+    if (!m_choose) {
+        m_choose = [candidates = std::span<const dxf::Candidate>(m_drawing.candidates)](
+                       const Choosing& choosing) {
+            return dxf::ChoosePositions(candidates, *choosing.grouping, choosing.choice,
+                                        choosing.request);
+        };
+    }
     setObjectName(QStringLiteral("DxfImportWindow"));
-    setWindowTitle(QStringLiteral("DXF図面から穴位置を読込 — %1").arg(QFileInfo(path).fileName()));
+    setWindowTitle(QStringLiteral("DXF図面から穴位置を読込 — %1").arg(m_fileName));
     setModal(true);
     createControls();
     fillLists();
     connectEvents();
     resize(1100, 720);
-    refresh();
+    const auto [left, right] = std::minmax_element(
+        m_drawing.candidates.begin(), m_drawing.candidates.end(),
+        [](const dxf::Candidate& a, const dxf::Candidate& b) { return a.x < b.x; });
+    const auto [bottom, top] = std::minmax_element(
+        m_drawing.candidates.begin(), m_drawing.candidates.end(),
+        [](const dxf::Candidate& a, const dxf::Candidate& b) { return a.y < b.y; });
+    if (!m_drawing.candidates.empty()) {
+        m_width = right->x - left->x;
+        m_height = top->y - bottom->y;
+    }
+    // The first list before the window shows, under the hourglass of the import.
+    m_request.millimetresPerUnit = millimetresPerUnit();
+    showChosen(ChoosingThread::Run(m_choose, {m_grouping, m_choice, m_request}));
+    m_chooser = std::make_unique<ChoosingThread>(
+        *this, m_choose, [this](Chosen chosen) { showChosen(std::move(chosen)); });
 }
 
 DxfImportWindow::~DxfImportWindow() = default;
@@ -282,22 +348,28 @@ void DxfImportWindow::createControls()
     m_units = new QComboBox(this);
     m_units->setObjectName(QStringLiteral("unitChoice"));
     unitLabel->setBuddy(m_units);
-    const QString drawn = UnitCaption(m_drawing.units);
-    if (!drawn.isEmpty()) {
+    const dxf::Units drawn = m_drawing.units;
+    QString note;
+    if (dxf::MillimetresPer(drawn) > 0) {
         // The drawing says: nothing to choose.
-        m_units->addItem(drawn, static_cast<int>(m_drawing.units));
+        m_units->addItem(UnitName(drawn), static_cast<int>(drawn));
         m_units->setEnabled(false);
+        note = std::ranges::find(kUnitChoices, drawn) != std::end(kUnitChoices)
+                   ? QStringLiteral("図面に書かれた単位です。")
+                   : QStringLiteral("図面の単位は%1です。").arg(UnitName(drawn));
     } else {
-        for (const UnitChoice& choice : kUnitChoices)
-            m_units->addItem(QString::fromUtf8(choice.caption), static_cast<int>(choice.units));
+        for (const dxf::Units choice : kUnitChoices)
+            m_units->addItem(UnitName(choice), static_cast<int>(choice));
+        note = drawn == dxf::Units::Unknown
+                   ? QStringLiteral("図面の単位（$INSUNITS %1）はわかりません。"
+                                    "大きさを見て選んでください。")
+                         .arg(m_drawing.insunits)
+                   : QStringLiteral("図面に単位がありません。大きさを見て選んでください。");
     }
     unitRow->addWidget(unitLabel);
     unitRow->addWidget(m_units, 1);
     side->addLayout(unitRow);
-    auto* unitNote = new QLabel(
-        drawn.isEmpty() ? QStringLiteral("図面に単位がありません。大きさを見て選んでください。")
-                        : QStringLiteral("図面に書かれた単位です。"),
-        this);
+    auto* unitNote = new QLabel(note, this);
     unitNote->setObjectName(QStringLiteral("unitNote"));
     unitNote->setWordWrap(true);
     side->addWidget(unitNote);
@@ -372,13 +444,14 @@ void DxfImportWindow::createControls()
 void DxfImportWindow::fillLists()
 {
     m_filling = true;
-    m_grouping = dxf::GroupByDiameter(m_drawing.candidates, millimetresPerUnit());
-    m_choice = dxf::FirstChoice(m_grouping, m_drawing.layers);
+    m_grouping = std::make_shared<const dxf::Grouping>(
+        dxf::GroupByDiameter(m_drawing.candidates, millimetresPerUnit()));
+    m_choice = dxf::FirstChoice(*m_grouping, m_drawing.layers);
     m_diameters->clear();
     m_view->setToolCount(
-        std::min(m_grouping.groups.size(), holecheck::HoleCheckView::kMaxToolColours));
-    for (std::size_t g = 0; g < m_grouping.groups.size(); ++g) {
-        const dxf::DiameterGroup& group = m_grouping.groups[g];
+        std::min(m_grouping->groups.size(), holecheck::HoleCheckView::kMaxToolColours));
+    for (std::size_t g = 0; g < m_grouping->groups.size(); ++g) {
+        const dxf::DiameterGroup& group = m_grouping->groups[g];
         auto* item = new QListWidgetItem(
             QStringLiteral("%1　%2 個").arg(DiameterCaption(group)).arg(group.count), m_diameters);
         item->setIcon(Swatch(m_view->toolColour(ColourOf(g))));
@@ -461,26 +534,35 @@ void DxfImportWindow::holeClicked(std::uint32_t line)
     refresh();
 }
 
-// A short path through a hundred thousand holes takes about a second: under the hourglass.
+// OK waits for the list of the newest choice.
 void DxfImportWindow::refresh()
 {
-    const shared::WaitCursor wait;
     m_request.millimetresPerUnit = millimetresPerUnit();
-    m_list = dxf::ChoosePositions(m_drawing.candidates, m_grouping, m_choice, m_request);
+    m_ok->setEnabled(false);
+    m_chooser->choose({m_grouping, m_choice, m_request});
+}
+
+// The list of the present choice, or where none came of it, no position and the reason told.
+void DxfImportWindow::showChosen(Chosen chosen)
+{
+    if (chosen) {
+        m_list = std::move(*chosen);
+    } else {
+        m_list = {};
+        m_boxes.show(chosen.error() == ChoosingFailure::Memory
+                         ? QStringLiteral("「%1」の穴位置を求めるにはメモリが足りません。"
+                                          "選ぶ穴を減らすか、キャンセルしてください。")
+                               .arg(m_fileName)
+                         : QStringLiteral("「%1」の穴位置を求められませんでした。"
+                                          "選び方を変えるか、キャンセルしてください。")
+                               .arg(m_fileName),
+                     shared::kMessageStop);
+    }
     m_view->showCandidates(m_grouping, m_choice, m_request, m_list);
 
-    // The extent of every candidate, so that a wrong unit shows in a size that cannot be.
-    double minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (std::size_t i = 0; i < m_drawing.candidates.size(); ++i) {
-        const dxf::Candidate& c = m_drawing.candidates[i];
-        minX = i == 0 ? c.x : std::min(minX, c.x);
-        maxX = i == 0 ? c.x : std::max(maxX, c.x);
-        minY = i == 0 ? c.y : std::min(minY, c.y);
-        maxY = i == 0 ? c.y : std::max(maxY, c.y);
-    }
     const double scale = m_request.millimetresPerUnit;
     m_size->setText(QStringLiteral("図形の範囲: 幅 %1 mm × 高さ %2 mm")
-                        .arg(Mm((maxX - minX) * scale), Mm((maxY - minY) * scale)));
+                        .arg(Mm(m_width * scale), Mm(m_height * scale)));
 
     const std::vector<dxf::Position>& positions = m_list.positions;
     if (positions.empty()) {
@@ -499,6 +581,11 @@ void DxfImportWindow::refresh()
     m_ok->setEnabled(!positions.empty());
 }
 
+bool DxfImportWindow::isChoosing() const
+{
+    return m_chooser && m_chooser->busy();
+}
+
 std::string DxfImportWindow::positionText() const
 {
     return dxf::PositionText(m_list);
@@ -515,13 +602,15 @@ void ImportDxfFile(shared::MessageBoxes& boxes, shared::TextBox& box, const QStr
     std::optional<DxfImportWindow> window;
     try {
         shared::WaitCursor wait;
-        const std::expected<std::string, shared::FileError> bytes =
+        std::expected<std::string, shared::FileError> bytes =
             shared::ReadFileBytes(path, kMaxDxfBytes);
         if (!bytes) {
             boxes.show(bytes.error().message, shared::kMessageStop);
             return;
         }
         std::expected<dxf::Drawing, dxf::Error> drawing = dxf::ReadDxf(*bytes);
+        // The file's bytes go before the window is built, not to add to its memory.
+        std::string().swap(*bytes);
         if (!drawing) {
             if (drawing.error().kind == dxf::ErrorKind::Dwg)
                 boxes.show(kDwgMessage, shared::kMessageStop);
@@ -529,9 +618,12 @@ void ImportDxfFile(shared::MessageBoxes& boxes, shared::TextBox& box, const QStr
                 fail(Reason(drawing.error()));
             return;
         }
-        window.emplace(std::move(*drawing), path, parent);
+        window.emplace(std::move(*drawing), path, boxes, parent);
     } catch (const std::bad_alloc&) {
         fail(QStringLiteral("メモリが足りません。"));
+        return;
+    } catch (const std::exception&) {
+        fail(QStringLiteral("図面を読めませんでした。"));
         return;
     }
     if (window->exec() != QDialog::Accepted)

@@ -16,15 +16,19 @@
 //   candidates' extent in millimetres shows whether the unit is right.
 // - The count and extent of the positions follow every choice; OK replaces the text of the
 //   position box with them, one line each, as "開く" does, and Cancel changes nothing.
+// - The list of a choice is worked out on a thread of its own (ChoosingThread), so that the
+//   window takes the next click while a short path is sought; OK waits for the newest list.
 //
 // AddDxfImportItem puts its item into a program's menu "ファイル".
 
 #include "dxf/Positions.h"
+#include "dxfimport/ChoosingThread.h"
 #include "shared/Modal.h"
 
 #include <QDialog>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,12 +59,17 @@ class DxfImportWindow : public QDialog {
     Q_OBJECT
 
 public:
-    DxfImportWindow(dxf::Drawing drawing, const QString& path, QWidget* parent = nullptr);
+    // A failure of the work of a choice is told in boxes. choose, for tests, replaces
+    // dxf::ChoosePositions over the drawing's candidates.
+    DxfImportWindow(dxf::Drawing drawing, const QString& path, shared::MessageBoxes& boxes,
+                    QWidget* parent = nullptr, ChooseFunction choose = {});
     ~DxfImportWindow() override;
 
     // The position list as OK writes it, a box text.
     std::string positionText() const;
     const dxf::PositionList& positions() const { return m_list; }
+    // The list of the newest choice is still being worked out.
+    bool isChoosing() const;
 
 private:
     void createControls();
@@ -71,10 +80,13 @@ private:
     void chosenChanged();
     void holeClicked(std::uint32_t line);
     void refresh();
+    void showChosen(Chosen chosen);
 
     dxf::Drawing m_drawing;
+    QString m_fileName;
+    shared::MessageBoxes& m_boxes;
     std::vector<QString> m_layerNames; // decoded, a name per layer of the drawing
-    dxf::Grouping m_grouping;
+    std::shared_ptr<const dxf::Grouping> m_grouping;
     dxf::Choice m_choice;
     dxf::Request m_request;
     dxf::PositionList m_list;
@@ -88,6 +100,10 @@ private:
     QLabel* m_count = nullptr;
     QPushButton* m_ok = nullptr;
     bool m_filling = false; // the lists are being filled, not changed by the operator
+    // The candidates' extent in drawing units, so that a wrong unit shows in a size that cannot be.
+    double m_width = 0, m_height = 0;
+    ChooseFunction m_choose;
+    std::unique_ptr<ChoosingThread> m_chooser; // last: it ends before what its work reads
 };
 
 // Reads the DXF file at path and, unless it cannot be read, shows the import window over parent,

@@ -4,6 +4,7 @@
 #include "dxfimport/DxfImportWindow.h"
 
 #include "shared/App.h"
+#include "shared/QtModal.h"
 #include "shared/TextFiles.h"
 
 #include <QAbstractButton>
@@ -28,8 +29,11 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "cannot read " << arguments[1] << '\n';
         return 1;
     }
-    dxfimport::DxfImportWindow window(std::move(*drawing), arguments[1]);
+    shared::QtMessageBoxes boxes(nullptr);
+    dxfimport::DxfImportWindow window(std::move(*drawing), arguments[1], boxes);
     window.resize(1000, 700);
     window.findChild<QAbstractButton*>(QStringLiteral("orderShortPath"))->click();
+    while (window.isChoosing())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return shared::SaveWindowPicture(window, {arguments[0], arguments[2]});
 }

@@ -7,6 +7,7 @@
 #include "holecheck/HoleCheckWindow.h"
 #include "pattern/HolePatternWindow.h"
 #include "shared/TextBox.h"
+#include "transfer/MachineMenu.h"
 
 #include "nc/Programs.h"
 
@@ -111,9 +112,12 @@ void CenterDrillWindow::connectEvents()
 }
 
 // "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
+// The machine's items send what "保存" saves of NC文自動作成BOX, or a file, and receive a program.
 void CenterDrillWindow::createFileMenu()
 {
     dxfimport::AddDxfImportItem(fileMenu(), *this, fileDialog(), messageBoxes(), m_text6);
+    transfer::AddMachineItems(fileMenu(), *this, fileDialog(), messageBoxes(), m_text1,
+                              QStringLiteral("NC文自動作成BOX"));
 }
 
 // "穴位置の確認" draws the program of the output box, each tool that the tool list offers in a

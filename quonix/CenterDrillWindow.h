@@ -11,7 +11,8 @@
 //
 // The controls, their places, colours, fonts and list and the order of focus are the design
 // table in CenterDrillWindow.cpp; this class handles the events of the design and no others.
-// The menu "ファイル" fills Text6 from a DXF drawing (dxfimport/DxfImportWindow.h).
+// The menu "ファイル" fills Text6 from a DXF drawing (dxfimport/DxfImportWindow.h) and sends
+// programs to a machine or receives them from it (transfer/MachineMenu.h).
 // The menu "表示" opens the check window of holecheck/HoleCheckWindow.h over Text1.
 // The controls hold all state: each handler reads what it needs when it runs.
 

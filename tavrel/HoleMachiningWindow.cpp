@@ -8,6 +8,7 @@
 #include "holeorder/ShortenOrder.h"
 #include "pattern/HolePatternWindow.h"
 #include "shared/TextBox.h"
+#include "transfer/MachineMenu.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -202,9 +203,12 @@ void HoleMachiningWindow::connectEvents()
 }
 
 // "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
+// The machine's items send what "保存" saves of 簡易BOX, or a file, and receive a program.
 void HoleMachiningWindow::createFileMenu()
 {
     dxfimport::AddDxfImportItem(fileMenu(), *this, fileDialog(), messageBoxes(), m_text6);
+    transfer::AddMachineItems(fileMenu(), *this, fileDialog(), messageBoxes(), m_text29,
+                              QStringLiteral("簡易BOX"));
 }
 
 // "穴位置の確認" draws the program of the output box or of the accumulation box, each tool that

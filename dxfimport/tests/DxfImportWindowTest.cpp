@@ -3,9 +3,11 @@
 
 #include "dxfimport/DxfImportWindow.h"
 
+#include "dxf/DxfReader.h"
 #include "holecheck/HoleCheckView.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
+#include "shared/TextFiles.h"
 #include "shared/testing/FormDriver.h"
 #include "shared/testing/ScriptedModal.h"
 
@@ -22,7 +24,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <functional>
+#include <future>
+#include <new>
+#include <stdexcept>
 
 using dxfimport::DxfImportWindow;
 using shared::TextBox;
@@ -113,8 +119,35 @@ struct Fixture {
     ScriptedMessageBoxes boxes;
 };
 
+// Until the window shows the list of the newest choice.
+void Settle(DxfImportWindow& window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isChoosing(), 10000);
+}
+
+// An ASCII drawing of the header variables and entities given, one group code and one value a
+// line, written into folder.
+QString WriteDrawing(const QTemporaryDir& folder, const char* name, const QByteArray& header,
+                     const QByteArray& entities)
+{
+    const QString path = folder.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    file.write("0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+               entities + "0\nENDSEC\n0\nEOF\n");
+    return path;
+}
+
+dxf::Drawing Plate()
+{
+    const auto bytes = shared::ReadFileBytes(TestData("plate-mm.dxf"), dxfimport::kMaxDxfBytes);
+    return bytes ? dxf::ReadDxf(*bytes).value_or(dxf::Drawing{}) : dxf::Drawing{};
+}
+
 void Ok(DxfImportWindow& window)
 {
+    Settle(window);
     auto* ok = window.findChild<QPushButton*>(QStringLiteral("okButton"));
     QVERIFY(ok && ok->isEnabled());
     QTest::mouseClick(ok, Qt::LeftButton);
@@ -136,6 +169,12 @@ private slots:
     void unitsWhereTheDrawingSaysNone();
     void cancelChangesNothing();
     void nothingChosenCannotBeOk();
+    void unitsTheListDoesNotOffer_data();
+    void unitsTheListDoesNotOffer();
+    void aPositionBeyondAnyMachineIsLeftOut();
+    void aFailingChoiceIsTold_data();
+    void aFailingChoiceIsTold();
+    void theNewestChoiceWins();
     void failures_data();
     void failures();
     void overTheSizeLimit();
@@ -225,6 +264,7 @@ void DxfImportWindowTest::choicesChangeTheList()
         QListWidgetItem* item = Row(window, list.toLatin1().constData(), row);
         QVERIFY(item);
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+        Settle(window);
         counted = LabelText(window, "positionCount");
         Ok(window);
     }));
@@ -272,6 +312,7 @@ void DxfImportWindowTest::aClickedHoleIsTheOrigin()
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(view, Qt::LeftButton, {}, view->pixelOf({80, -30}));
         QVERIFY(choice->isChecked());
+        Settle(window);
         count = LabelText(window, "positionCount");
         Ok(window);
     }));
@@ -294,6 +335,7 @@ void DxfImportWindowTest::unitsWhereTheDrawingSaysNone()
             units << choice->itemText(i);
         first = choice->currentText();
         choice->setCurrentIndex(choice->findText(QStringLiteral("インチ")));
+        Settle(window);
         size = LabelText(window, "drawingSize");
         diameter = Rows(window, "diameterList").first();
         Ok(window);
@@ -333,12 +375,166 @@ void DxfImportWindowTest::nothingChosenCannotBeOk()
     QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
         for (const char* layer : {"穴", "ABC"})
             Row(window, "layerList", QString::fromUtf8(layer))->setCheckState(Qt::Unchecked);
+        Settle(window);
         okEnabled = window.findChild<QPushButton*>(QStringLiteral("okButton"))->isEnabled();
         count = LabelText(window, "positionCount");
     }));
     QVERIFY(!okEnabled);
     QCOMPARE(count, QStringLiteral("穴位置 0 個"));
     QCOMPARE(fixture.box->text(), kTyped);
+}
+
+// A unit that the drawing names is used, named, whether the list offers it or not; a number that
+// is no unit lets the operator choose.
+void DxfImportWindowTest::unitsTheListDoesNotOffer_data()
+{
+    QTest::addColumn<QByteArray>("insunits");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("chosen");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("feet") << QByteArray("2") << "フィート" << false << "図面の単位はフィートです。"
+                          << "X304.8Y-609.6\r\n";
+    QTest::newRow("microns") << QByteArray("13") << "ミクロン" << false
+                             << "図面の単位はミクロンです。"
+                             << "X0.001Y-0.002\r\n";
+    QTest::newRow("decimetres") << QByteArray("14") << "デシメートル" << false
+                                << "図面の単位はデシメートルです。"
+                                << "X100.Y-200.\r\n";
+    QTest::newRow("inches, which the list offers")
+        << QByteArray("1") << "インチ" << false << "図面に書かれた単位です。"
+        << "X25.4Y-50.8\r\n";
+    QTest::newRow("a number that is no unit")
+        << QByteArray("99") << "mm" << true
+        << "図面の単位（$INSUNITS 99）はわかりません。大きさを見て選んでください。"
+        << "X1.Y-2.\r\n";
+}
+
+void DxfImportWindowTest::unitsTheListDoesNotOffer()
+{
+    QFETCH(QByteArray, insunits);
+    QFETCH(QString, unit);
+    QFETCH(bool, chosen);
+    QFETCH(QString, note);
+    QFETCH(QString, text);
+    const QTemporaryDir folder;
+    const QString path = WriteDrawing(folder, "units.dxf", "9\n$INSUNITS\n70\n" + insunits + "\n",
+                                      "0\nCIRCLE\n8\n0\n10\n1\n20\n-2\n40\n0.25\n");
+    Fixture fixture;
+    QString shownUnit, shownNote;
+    bool enabled = false;
+    QVERIFY(fixture.import(path, [&](DxfImportWindow& window) {
+        auto* units = window.findChild<QComboBox*>(QStringLiteral("unitChoice"));
+        shownUnit = units->currentText();
+        enabled = units->isEnabled();
+        shownNote = LabelText(window, "unitNote");
+        Ok(window);
+    }));
+    QCOMPARE(shownUnit, unit);
+    QCOMPARE(enabled, chosen);
+    QCOMPARE(shownNote, note);
+    QCOMPARE(Visible(fixture.box->text()), Visible(text));
+}
+
+// A circle at 1e308 inches is infinitely far in millimetres, and two at ±1e308 mm are further
+// apart than a double reaches: left out and counted, the others imported.
+void DxfImportWindowTest::aPositionBeyondAnyMachineIsLeftOut()
+{
+    const QTemporaryDir folder;
+    const QString path = WriteDrawing(
+        folder, "far.dxf", "9\n$INSUNITS\n70\n1\n",
+        "0\nCIRCLE\n8\n0\n10\n1e308\n20\n0\n40\n0.25\n"
+        "0\nCIRCLE\n8\n0\n10\n-4e7\n20\n0\n40\n0.25\n"
+        "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.25\n");
+    Fixture fixture;
+    QString leftOut;
+    QVERIFY(fixture.import(path, [&](DxfImportWindow& window) {
+        ClickRadio(window, "orderShortPath");
+        leftOut = LabelText(window, "leftOut");
+        Ok(window);
+    }));
+    QCOMPARE(leftOut, QStringLiteral("外した図形: 座標か大きさが数でないか大きすぎる図形 2 個"));
+    QCOMPARE(Visible(fixture.box->text()), Visible("X25.4Y25.4\r\n"));
+    QVERIFY(fixture.boxes.shown().isEmpty());
+}
+
+// Where the work of a choice fails, the window says so naming the file, offers no OK, and the
+// position box keeps its text.
+void DxfImportWindowTest::aFailingChoiceIsTold_data()
+{
+    QTest::addColumn<bool>("memory");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("out of memory")
+        << true
+        << "「plate-mm.dxf」の穴位置を求めるにはメモリが足りません。"
+           "選ぶ穴を減らすか、キャンセルしてください。";
+    QTest::newRow("any other failure")
+        << false
+        << "「plate-mm.dxf」の穴位置を求められませんでした。"
+           "選び方を変えるか、キャンセルしてください。";
+}
+
+void DxfImportWindowTest::aFailingChoiceIsTold()
+{
+    QFETCH(bool, memory);
+    QFETCH(QString, message);
+    const dxf::Drawing drawing = Plate();
+    QVERIFY(!drawing.candidates.empty());
+    ScriptedMessageBoxes boxes;
+    std::atomic<int> calls = 0;
+    DxfImportWindow window(drawing, TestData("plate-mm.dxf"), boxes, nullptr,
+                           [&](const dxfimport::Choosing& choosing) {
+                               if (calls++ > 0) {
+                                   if (memory)
+                                       throw std::bad_alloc();
+                                   throw std::length_error("vector::_M_default_append");
+                               }
+                               return dxf::ChoosePositions(drawing.candidates, *choosing.grouping,
+                                                           choosing.choice, choosing.request);
+                           });
+    auto* ok = window.findChild<QPushButton*>(QStringLiteral("okButton"));
+    QVERIFY(ok->isEnabled());
+    ClickRadio(window, "orderShortPath");
+    Settle(window);
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().text, message);
+    QCOMPARE(boxes.shown().first().style, shared::kMessageStop);
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(LabelText(window, "positionCount"), QStringLiteral("穴位置 0 個"));
+}
+
+// A choice made while the list of the one before is still being worked out: the window takes
+// it at once, and only the newest list is shown.
+void DxfImportWindowTest::theNewestChoiceWins()
+{
+    const dxf::Drawing drawing = Plate();
+    QVERIFY(!drawing.candidates.empty());
+    ScriptedMessageBoxes boxes;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> calls = 0;
+    DxfImportWindow window(drawing, TestData("plate-mm.dxf"), boxes, nullptr,
+                           [&](const dxfimport::Choosing& choosing) {
+                               if (calls++ == 1)
+                                   released.wait(); // the first choice of the operator's
+                               return dxf::ChoosePositions(drawing.candidates, *choosing.grouping,
+                                                           choosing.choice, choosing.request);
+                           });
+    const QString first = LabelText(window, "positionCount");
+    ClickRadio(window, "orderShortPath");
+    QTRY_COMPARE(calls.load(), 2);
+    QVERIFY(window.isChoosing());
+    QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("okButton"))->isEnabled());
+    // The window is not held: the next choice goes in while the first is worked out.
+    Row(window, "diameterList", QStringLiteral("φ10."))->setCheckState(Qt::Unchecked);
+    QCOMPARE(LabelText(window, "positionCount"), first);
+    release.set_value();
+    Settle(window);
+    QCOMPARE(calls.load(), 3);
+    // The short path without the diameter of 10 mm.
+    QCOMPARE(Visible(QString::fromStdString(window.positionText())),
+             Visible("X50.Y-30.\r\nX80.Y-30.\r\nX100.Y40.\r\n"));
+    QVERIFY(boxes.shown().isEmpty());
 }
 
 void DxfImportWindowTest::failures_data()

@@ -116,7 +116,11 @@ void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixe
     QVERIFY(file);
     QCOMPARE(file->objectName(), QStringLiteral("mnuFile"));
     QCOMPARE(file->title(), QStringLiteral("ファイル(&F)"));
-    QCOMPARE(file->actions().size(), 1);
+    QStringList fileItems;
+    for (const QAction* item : file->actions())
+        fileItems << (item->isSeparator() ? QStringLiteral("-") : item->text());
+    QCOMPARE(fileItems, QStringList({"DXF図面から穴位置を読込...", "-", "機械へ送信...",
+                                     "ファイルを機械へ送信...", "機械から受信...", "通信設定..."}));
     QAction* import = file->actions().first();
     QCOMPARE(import->objectName(), QStringLiteral("mnuDxfImport"));
     QCOMPARE(import->text(), QStringLiteral("DXF図面から穴位置を読込..."));
