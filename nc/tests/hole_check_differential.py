@@ -52,6 +52,8 @@ class Program:
         self.ours = []  # lines as this system writes them
         self.theirs = []  # the same lines for LinuxCNC
         self.offsets = {}  # line -> mm added to our depth to give LinuxCNC's bottom (G91)
+        self.cycles = {}  # line -> (cycle, under G98, R level in mm), for the machining time
+        self.machine = set()  # lines of G28, G30 and G53
 
     def add(self, ours, theirs=None, numbered=True, offset=None):
         self.ours.append(ours)
@@ -174,11 +176,14 @@ class Generator:
         if incremental:
             r_word, z_word = r_level - initial, bottom - r_level
             offset = r_level / 1000
+            retract = 98
             head = f"G91G98G{code}"
         else:
             r_word, z_word = r_level, bottom
             offset = 0
-            head = f"G90G{rng.choice([98, 99])}G{code}"
+            retract = rng.choice([98, 99])
+            head = f"G90G{retract}G{code}"
+        cycle = (code, retract == 98, r_level / 1000)
         words = [head] + self.positions(incremental, first=True)
         words += [self.word("Z", z_word), self.word("R", r_word)]
         if code in (73, 83):
@@ -188,7 +193,7 @@ class Generator:
             ms = rng.randint(100, 2000)
         words.append(self.word("F", rng.randint(50, 500) * 1000))
         ours, theirs = self.repeat(words, ms)
-        p.add(ours, theirs, offset=offset)
+        p.cycles[p.add(ours, theirs, offset=offset)] = cycle
         for _ in range(rng.randint(0, 6)):
             if rng.random() < 0.1:
                 p.add(f"T{rng.randint(1, 20)}")  # readies the next tool; no hole, no change
@@ -198,7 +203,7 @@ class Generator:
                 bottom = -rng.randint(1, 30000)
                 words.append(self.word("Z", bottom - r_level if incremental else bottom))
             ours, theirs = self.repeat(words, None)
-            p.add(ours, theirs, offset=offset)
+            p.cycles[p.add(ours, theirs, offset=offset)] = cycle
         if rng.random() < 0.5:
             self.end_cycle(p)
 
@@ -244,7 +249,8 @@ class Generator:
         rng = self.rng
         self.end_cycle(p)
         code = "G90" + rng.choice(["G28", "G30", "G53G00"])
-        p.add(*self.join([code, self.word("X", self.place()), self.word("Y", self.place())]))
+        p.machine.add(
+            p.add(*self.join([code, self.word("X", self.place()), self.word("Y", self.place())])))
         p.add(*self.join(["G90G00", self.word("X", self.place()), self.word("Y", self.place())]))
 
     def tool_change(self, p):
