@@ -3,6 +3,7 @@
 
 #include "shared/App.h"
 
+#include "shared/AboutWindow.h"
 #include "shared/Appearance.h"
 #include "shared/CommandLineMessage.h"
 #include "shared/Translations.h"
@@ -132,7 +133,8 @@ QString ParseCommandLine(const QApplication& app, const QString& purpose)
     }
     if (parser.isSet(version)) {
         ShowCommandLineText(QCoreApplication::applicationName() + u' ' +
-                            QCoreApplication::applicationVersion() + u'\n');
+                            QCoreApplication::applicationVersion() + u'\n' + LicenceLine() +
+                            u'\n');
         std::exit(0);
     }
     const QStringList files = parser.positionalArguments();

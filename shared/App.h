@@ -10,7 +10,8 @@
 // screenshot.
 //
 // The command line, as Qt programs read it, with the help in Japanese: --help, --version
-// ("Tavrel 1.0.0") and at most one file, which is loaded into the position box as "開く" loads it.
+// ("Tavrel 1.0.0" and a line with the licence) and at most one file, which is loaded into the
+// position box as "開く" loads it.
 // Where the program has no console (a Windows program started from the desktop) these texts show in
 // a message box. The desktop entries pass the file that the file manager opens (Exec=tavrel %f).
 

@@ -182,12 +182,14 @@ void StartUpTest::versionIsPrintedWithoutAWindow_data()
     QTest::addColumn<QString>("option");
     QTest::addColumn<QByteArray>("expected");
 
+    // The second line names the licence.
+    const QByteArray licence =
+        "ライセンス：GPL-3.0-or-later（GNU General Public License バージョン3またはそれ以降）\n";
     QTest::newRow("tavrel --version")
-        << QStringLiteral(NC_TAVREL) << u"--version"_qs << QByteArray("Tavrel 1.0.0\n");
+        << QStringLiteral(NC_TAVREL) << u"--version"_qs << "Tavrel 1.0.0\n" + licence;
     QTest::newRow("quonix --version")
-        << QStringLiteral(NC_QUONIX) << u"--version"_qs << QByteArray("Quonix 1.0.0\n");
-    QTest::newRow("tavrel -v") << QStringLiteral(NC_TAVREL) << u"-v"_qs
-                               << QByteArray("Tavrel 1.0.0\n");
+        << QStringLiteral(NC_QUONIX) << u"--version"_qs << "Quonix 1.0.0\n" + licence;
+    QTest::newRow("tavrel -v") << QStringLiteral(NC_TAVREL) << u"-v"_qs << "Tavrel 1.0.0\n" + licence;
 }
 
 void StartUpTest::versionIsPrintedWithoutAWindow()
