@@ -193,7 +193,7 @@ protected:
             return QStringLiteral("外した穴　%1（クリックで戻す）")
                 .arg(Line(m_leftOut[hole - m_pattern]));
         const nc::PatternHole& box = m_box[hole - m_pattern - m_leftOut.size()];
-        return QStringLiteral("位置ボックスの %1 行目　%2").arg(box.index).arg(Line(box));
+        return QStringLiteral("X,Y座標入力BOXの%1行目　%2").arg(box.index).arg(Line(box));
     }
 
     void drawBeneathHoles(QPainter& painter) override
@@ -398,35 +398,37 @@ void HolePatternWindow::createControls()
 
 void HolePatternWindow::connectEvents()
 {
-    for (const Field& field : m_fields)
-        connect(field.edit, &QLineEdit::textChanged, this, [this] { refresh(); });
     // Other counts number the grid's holes anew: what was left out no longer means those holes.
+    // Connected first, so that the refresh below finds it cleared.
     for (const char* name : {"gridCountX", "gridCountY"})
         connect(&edit(name), &QLineEdit::textChanged, this, [this] { m_leftOut.clear(); });
-    for (QComboBox* choice : {m_circleSize, m_circleTurn, m_gridOrder})
+    for (const Field& field : m_fields)
+        connect(field.edit, &QLineEdit::textChanged, this, [this] { refresh(); });
+    for (const auto& [choice, kind] : choices())
         connect(choice, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
-    for (QRadioButton* choice : {m_circleByPitch, m_rowByEndPoint})
-        connect(choice, &QRadioButton::toggled, this, [this] { refresh(); });
+    for (const auto& [option, kind] : options())
+        connect(option, &QRadioButton::toggled, this, [this] { refresh(); });
     connect(m_tabs, &QTabWidget::currentChanged, this, [this] { refresh(); });
     connect(m_view, &holecheck::HoleCheckView::holeChosen, this, &HolePatternWindow::holeClicked);
 }
 
+const HolePatternWindow::Field& HolePatternWindow::field(const char* name) const
+{
+    const auto found = std::ranges::find_if(m_fields, [name](const Field& field) {
+        return field.edit->objectName() == QLatin1String(name);
+    });
+    Q_ASSERT(found != m_fields.end());
+    return *found;
+}
+
 QLineEdit& HolePatternWindow::edit(const char* name) const
 {
-    for (const Field& field : m_fields) {
-        if (field.edit->objectName() == QLatin1String(name))
-            return *field.edit;
-    }
-    Q_UNREACHABLE();
+    return *field(name).edit;
 }
 
 double HolePatternWindow::value(const char* name) const
 {
-    for (const Field& field : m_fields) {
-        if (field.edit->objectName() == QLatin1String(name))
-            return field.value;
-    }
-    Q_UNREACHABLE();
+    return field(name).value;
 }
 
 Kind HolePatternWindow::kind() const
@@ -434,28 +436,41 @@ Kind HolePatternWindow::kind() const
     return static_cast<Kind>(m_tabs->currentIndex());
 }
 
-// A choice's key is its object name, a field's too, each in the group of its kind.
+namespace {
+
+// Each field and choice under its object name, in the group of its kind.
+QString SettingKey(Kind kind, const QString& name)
+{
+    return QStringLiteral("%1/%2").arg(QLatin1String(kKindKeys[static_cast<int>(kind)]), name);
+}
+
+} // namespace
+
+std::vector<std::pair<QComboBox*, Kind>> HolePatternWindow::choices() const
+{
+    return {{m_circleSize, Kind::Circle}, {m_circleTurn, Kind::Circle}, {m_gridOrder, Kind::Grid}};
+}
+
+std::vector<std::pair<QRadioButton*, Kind>> HolePatternWindow::options() const
+{
+    return {{m_circleByPitch, Kind::Circle}, {m_rowByEndPoint, Kind::Row}};
+}
+
 void HolePatternWindow::recall()
 {
-    QSettings settings(PatternSettingsPath(), QSettings::IniFormat);
+    const QSettings settings(PatternSettingsPath(), QSettings::IniFormat);
     for (const Field& field : m_fields) {
-        const QString key = QStringLiteral("%1/%2").arg(
-            QLatin1String(kKindKeys[static_cast<int>(field.kind)]), field.edit->objectName());
+        const QString key = SettingKey(field.kind, field.edit->objectName());
         field.edit->setText(settings.value(key, field.edit->text()).toString());
     }
-    const auto recallIndex = [&settings](QComboBox& choice, const char* kindKey) {
-        const int index =
-            settings.value(QStringLiteral("%1/%2").arg(QLatin1String(kindKey), choice.objectName()), 0)
-                .toInt();
-        choice.setCurrentIndex(index >= 0 && index < choice.count() ? index : 0);
-    };
-    recallIndex(*m_circleSize, "circle");
-    recallIndex(*m_circleTurn, "circle");
-    recallIndex(*m_gridOrder, "grid");
-    m_circleByPitch->setChecked(settings.value(QStringLiteral("circle/circleByPitch")).toBool());
-    m_rowByEndPoint->setChecked(settings.value(QStringLiteral("row/rowByEndPoint")).toBool());
+    for (const auto& [choice, kind] : choices()) {
+        const int index = settings.value(SettingKey(kind, choice->objectName()), 0).toInt();
+        choice->setCurrentIndex(index >= 0 && index < choice->count() ? index : 0);
+    }
+    for (const auto& [option, kind] : options())
+        option->setChecked(settings.value(SettingKey(kind, option->objectName())).toBool());
     const QString kindKey = settings.value(QStringLiteral("kind")).toString();
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < m_tabs->count(); ++k) {
         if (kindKey == QLatin1String(kKindKeys[k]))
             m_tabs->setCurrentIndex(k);
     }
@@ -466,15 +481,11 @@ void HolePatternWindow::remember() const
     QSettings settings(PatternSettingsPath(), QSettings::IniFormat);
     settings.setValue(QStringLiteral("kind"), QLatin1String(kKindKeys[static_cast<int>(kind())]));
     for (const Field& field : m_fields)
-        settings.setValue(QStringLiteral("%1/%2").arg(
-                              QLatin1String(kKindKeys[static_cast<int>(field.kind)]),
-                              field.edit->objectName()),
-                          field.edit->text());
-    settings.setValue(QStringLiteral("circle/circleSizeKind"), m_circleSize->currentIndex());
-    settings.setValue(QStringLiteral("circle/circleTurn"), m_circleTurn->currentIndex());
-    settings.setValue(QStringLiteral("grid/gridOrder"), m_gridOrder->currentIndex());
-    settings.setValue(QStringLiteral("circle/circleByPitch"), m_circleByPitch->isChecked());
-    settings.setValue(QStringLiteral("row/rowByEndPoint"), m_rowByEndPoint->isChecked());
+        settings.setValue(SettingKey(field.kind, field.edit->objectName()), field.edit->text());
+    for (const auto& [choice, kind] : choices())
+        settings.setValue(SettingKey(kind, choice->objectName()), choice->currentIndex());
+    for (const auto& [option, kind] : options())
+        settings.setValue(SettingKey(kind, option->objectName()), option->isChecked());
 }
 
 nc::BoltCircle HolePatternWindow::circle() const
@@ -501,8 +512,8 @@ nc::Grid HolePatternWindow::grid() const
             .countX = static_cast<std::size_t>(value("gridCountX")),
             .countY = static_cast<std::size_t>(value("gridCountY")),
             .rotationDegrees = value("gridRotation"),
-            .order = m_gridOrder->currentIndex() == 0 ? nc::GridOrder::ZigZag
-                                                      : nc::GridOrder::SameSide,
+            .order =
+                m_gridOrder->currentIndex() == 0 ? nc::GridOrder::ZigZag : nc::GridOrder::SameSide,
             .leftOut = m_leftOut};
 }
 
@@ -522,11 +533,8 @@ nc::Row HolePatternWindow::row() const
 void HolePatternWindow::checkTogether()
 {
     const auto valid = [this](std::initializer_list<const char*> names) {
-        return std::ranges::all_of(names, [this](const char* name) {
-            return std::ranges::any_of(m_fields, [name](const Field& field) {
-                return field.edit->objectName() == QLatin1String(name) && field.reason.isEmpty();
-            });
-        });
+        return std::ranges::all_of(
+            names, [this](const char* name) { return field(name).reason.isEmpty(); });
     };
     const auto blame = [this](const char* name, const QString& reason) {
         for (Field& field : m_fields) {
@@ -556,9 +564,8 @@ void HolePatternWindow::refresh()
         edit(name).setEnabled(m_rowByEndPoint->isChecked());
 
     for (Field& field : m_fields) {
-        const Checked checked = field.edit->isEnabled()
-                                    ? Check(field.edit->text(), field.rule)
-                                    : Checked{};
+        const Checked checked =
+            field.edit->isEnabled() ? Check(field.edit->text(), field.rule) : Checked{};
         field.value = checked.value;
         field.reason = checked.reason;
     }

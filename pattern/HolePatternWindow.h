@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class QAction;
@@ -85,8 +86,11 @@ private:
     QWidget* createRowPage();
     QLineEdit& addField(QGridLayout& grid, int row, const FieldDesign& design, Kind kind);
     void connectEvents();
+    const Field& field(const char* name) const;
     QLineEdit& edit(const char* name) const;
     double value(const char* name) const;
+    std::vector<std::pair<QComboBox*, Kind>> choices() const;
+    std::vector<std::pair<QRadioButton*, Kind>> options() const;
     void recall();
     nc::BoltCircle circle() const;
     nc::Grid grid() const;

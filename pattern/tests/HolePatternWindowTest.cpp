@@ -153,11 +153,13 @@ void HolePatternWindowTest::fieldsGiveTheLines_data()
     QTest::addColumn<QString>("lines");
     QTest::newRow("circle as at first: PCD 100, six from 0°")
         << QStringList{}
-        << "X50.Y0.\r\nX25.Y43.301\r\nX-25.Y43.301\r\nX-50.Y0.\r\nX-25.Y-43.301\r\nX25.Y-43.301\r\n";
+        << "X50.Y0.\r\nX25.Y43.301\r\nX-25.Y43.301\r\nX-50.Y0.\r\nX-25.Y-43.301\r\nX25.Y-43."
+           "301\r\n";
     QTest::newRow("circle by radius, clockwise, about a centre")
-        << QStringList{"circleSizeKind#1", "circleSize=37.5", "circleCount=5",
-                       "circleCentreX=10",  "circleCentreY=20", "circleTurn#1"}
-        << "X47.5Y20.\r\nX21.588Y-15.665\r\nX-20.338Y-2.042\r\nX-20.338Y42.042\r\nX21.588Y55.665\r\n";
+        << QStringList{"circleSizeKind#1", "circleSize=37.5",  "circleCount=5",
+                       "circleCentreX=10", "circleCentreY=20", "circleTurn#1"}
+        << "X47.5Y20.\r\nX21.588Y-15.665\r\nX-20.338Y-2.042\r\nX-20.338Y42.042\r\nX21.588Y55."
+           "665\r\n";
     QTest::newRow("circle arc by pitch angle")
         << QStringList{"circleByPitch!", "circlePitch=15", "circleCount=4"}
         << "X50.Y0.\r\nX48.296Y12.941\r\nX43.301Y25.\r\nX35.355Y35.355\r\n";
@@ -165,9 +167,10 @@ void HolePatternWindowTest::fieldsGiveTheLines_data()
         << QStringList{"circleSize=１００", "circleCount=４", "circleStart=－９０"}
         << "X0.Y-50.\r\nX50.Y0.\r\nX0.Y50.\r\nX-50.Y0.\r\n";
     QTest::newRow("grid rotated, zig-zag")
-        << QStringList{"tab#1",        "gridFirstX=5",   "gridFirstY=5",     "gridPitchX=10",
+        << QStringList{"tab#1",         "gridFirstX=5", "gridFirstY=5", "gridPitchX=10",
                        "gridPitchY=20", "gridCountX=3", "gridCountY=2", "gridRotation=30"}
-        << "X5.Y5.\r\nX13.66Y10.\r\nX22.321Y15.\r\nX12.321Y32.321\r\nX3.66Y27.321\r\nX-5.Y22.321\r\n";
+        << "X5.Y5.\r\nX13.66Y10.\r\nX22.321Y15.\r\nX12.321Y32.321\r\nX3.66Y27.321\r\nX-5.Y22."
+           "321\r\n";
     QTest::newRow("grid of negative pitch from the same side")
         << QStringList{"tab#1",          "gridFirstX=100", "gridFirstY=50", "gridPitchX=-20",
                        "gridPitchY=-10", "gridCountX=2",   "gridCountY=2",  "gridOrder#1"}
@@ -203,13 +206,14 @@ void HolePatternWindowTest::fieldsAreChecked_data()
     QTest::newRow("not a number") << QStringList{"circleCentreY=1.2.3"} << "circleCentreY"
                                   << "数値ではありません。";
     QTest::newRow("count 0") << QStringList{"circleCount=0"} << "circleCount" << count;
-    QTest::newRow("count over 10,000") << QStringList{"circleCount=10001"} << "circleCount"
-                                       << count;
+    QTest::newRow("count over 10,000")
+        << QStringList{"circleCount=10001"} << "circleCount" << count;
     QTest::newRow("count not whole") << QStringList{"circleCount=2.5"} << "circleCount" << count;
     QTest::newRow("PCD 0") << QStringList{"circleSize=0"} << "circleSize"
                            << "0 より大きくしてください。";
-    QTest::newRow("radius negative") << QStringList{"circleSizeKind#1", "circleSize=-5"}
-                                     << "circleSize" << "0 より大きくしてください。";
+    QTest::newRow("radius negative")
+        << QStringList{"circleSizeKind#1", "circleSize=-5"} << "circleSize"
+        << "0 より大きくしてください。";
     QTest::newRow("beyond a kilometre") << QStringList{"circleStart=1000001"} << "circleStart"
                                         << "-1000000 ～ 1000000 の範囲にしてください。";
     QTest::newRow("arc around more than the circle")
@@ -267,8 +271,7 @@ void HolePatternWindowTest::okWritesAtTheCaretAsOneEdit_data()
     QTest::newRow("at the start of a line") << 1 << 0 << -1 << "X1.Y1.\r\n" + row + "X2.Y2.\r\n";
     QTest::newRow("in a line") << 0 << 3 << -1 << "X1.\r\n" + row + "Y1.\r\nX2.Y2.\r\n";
     QTest::newRow("at the end") << 2 << 0 << -1 << "X1.Y1.\r\nX2.Y2.\r\n" + row;
-    QTest::newRow("over a selected line")
-        << 1 << 0 << 6 << "X1.Y1.\r\n" + row + "\r\n";
+    QTest::newRow("over a selected line") << 1 << 0 << 6 << "X1.Y1.\r\n" + row + "\r\n";
 }
 
 void HolePatternWindowTest::okWritesAtTheCaretAsOneEdit()
@@ -310,7 +313,7 @@ void HolePatternWindowTest::cancelChangesNothing()
 void HolePatternWindowTest::lastValuesAreRemembered()
 {
     Fixture fixture{QString()};
-    const QStringList settings{"circleSizeKind#1", "circleSize=30", "circleTurn#1",
+    const QStringList settings{"circleSizeKind#1", "circleSize=30",  "circleTurn#1",
                                "circleByPitch!",   "circlePitch=20", "tab#1",
                                "gridPitchY=-7.5",  "gridOrder#1"};
     QVERIFY(fixture.run([&](HolePatternWindow& window) {
@@ -339,16 +342,17 @@ void HolePatternWindowTest::gridHolesAreLeftOutByClicking()
     auto* view = window.findChild<holecheck::HoleCheckView*>(QStringLiteral("patternView"));
     ClickHole(*view, {40, 40});
     ClickHole(*view, {40, 0});
-    QCOMPARE(Visible(QString::fromStdString(window.patternText())),
-             Visible("X0.Y0.\r\nX20.Y0.\r\nX40.Y20.\r\nX20.Y20.\r\nX0.Y20.\r\nX0.Y40.\r\nX20.Y40.\r\n"));
+    QCOMPARE(
+        Visible(QString::fromStdString(window.patternText())),
+        Visible("X0.Y0.\r\nX20.Y0.\r\nX40.Y20.\r\nX20.Y20.\r\nX0.Y20.\r\nX0.Y40.\r\nX20.Y40.\r\n"));
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("gridLeftOut"))->text(),
              QStringLiteral("外した穴 2 個（図でクリックすると戻します）"));
 
     // A hole left out is taken back by a click; new counts start afresh.
     ClickHole(*view, {40, 0});
     QCOMPARE(window.holes().size(), 8U);
-    Set(window, {QStringLiteral("gridCountX=2")});
-    QCOMPARE(window.holes().size(), 6U);
+    Set(window, {QStringLiteral("gridCountX=4")});
+    QCOMPARE(window.holes().size(), 12U);
 }
 
 // The pattern's holes tell their place and line; the box's, grey beneath, their line in the box.
@@ -363,7 +367,7 @@ void HolePatternWindowTest::hoverTellsTheLine()
     QTest::mouseMove(view, view->pixelOf({12.3456, 0}));
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("2 番目　X12.346Y0."));
     QTest::mouseMove(view, view->pixelOf({-60, 0}));
-    QTRY_COMPARE(QToolTip::text(), QStringLiteral("位置ボックスの 2 行目　X-60.Y0."));
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("X,Y座標入力BOXの2行目　X-60.Y0."));
 }
 
 QTEST_MAIN(HolePatternWindowTest)
