@@ -92,13 +92,13 @@ void ShortenOrder(shared::MessageBoxes& boxes, shared::TextBox& box, QWidget* pa
     if (stop)
         return;
     if (!result) {
-        boxes.show(QStringLiteral("メモリが足りないため、穴の順序を短くできませんでした。"),
+        boxes.show(QStringLiteral("メモリが不足しているため、穴の順序を短くできませんでした。"),
                    shared::kMessageStop, kTitle);
         return;
     }
     if (!*result) {
         const NotAPosition& line = result->error();
-        boxes.show(QStringLiteral("X,Y座標入力BOX の %1 行目「%2」は X と Y だけの穴位置ではない"
+        boxes.show(QStringLiteral("X,Y座標入力BOXの%1行目「%2」は X と Y だけの穴位置ではない"
                                   "ため、穴の順序を変えられません。")
                        .arg(line.line)
                        .arg(QString::fromStdString(line.text)),

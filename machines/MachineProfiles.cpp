@@ -96,7 +96,7 @@ std::expected<serial::Profile, QString> LineProfile(const serial::IniDocument& f
     if (!profile)
         return std::unexpected(
             QStringLiteral("ファイル「%1」の機械「%2」の通信設定が正しくありません。\n"
-                           "項目「%3」の値「%4」は使えません。使える値: %5\n"
+                           "項目「%3」の値「%4」は使えません。使える値：%5\n"
                            "直すまで、この機械とは送受信できません。")
                 .arg(QDir::toNativeSeparators(path), machine, FromUtf8(profile.error().key),
                      FromUtf8(profile.error().value), ValuesOf(profile.error().key)));

@@ -46,8 +46,7 @@ void AddMachineItems(QMenu& fileMenu, QWidget& window, shared::FileDialog& dialo
                     boxes.show(program.error(), shared::kMessageStop);
                     return;
                 }
-                Show(TransferWindow::forSending(QStringLiteral("ボックス「%1」").arg(boxName),
-                                                std::move(*program), boxes, &window));
+                Show(TransferWindow::forSending(boxName, std::move(*program), boxes, &window));
             });
     AddItem(fileMenu, window, QStringLiteral("ファイルを機械へ送信..."),
             QStringLiteral("mnuSendFile"), [&window, &dialog, &boxes] {

@@ -264,7 +264,7 @@ void SettingsDialog::addMachine()
 void SettingsDialog::removeMachine()
 {
     if (m_shown.isEmpty() ||
-        !m_boxes.ask(QStringLiteral("機械「%1」の設定を削除しますか?").arg(m_shown)))
+        !m_boxes.ask(QStringLiteral("機械「%1」の設定を削除しますか？").arg(m_shown)))
         return;
     m_file.removeSection(m_shown.toStdString());
     m_showing = true;

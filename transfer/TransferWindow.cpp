@@ -54,7 +54,7 @@ QString SavedText(const std::string& received)
 
 QString NonAsciiMessage(const QString& what, std::size_t line, const QString& character)
 {
-    return QStringLiteral("%1の %2 行目の文字「%3」は ISO コード (7 ビット) で送れないため、"
+    return QStringLiteral("%1の%2行目の文字「%3」はISOコード（7ビット）で送れないため、"
                           "何も送信しませんでした。\n機械へ送れるのは半角の英数字と記号だけです。"
                           "その文字を書き換えてから送信してください。")
         .arg(what, QString::number(line), character);
@@ -89,9 +89,8 @@ std::expected<std::string, QString> BoxProgram(const QString& boxName, const QSt
         if (boxText[i] == u'\n')
             ++line;
         if (boxText[i].unicode() > 0x7F)
-            return std::unexpected(
-                NonAsciiMessage(QStringLiteral("ボックス「%1」").arg(boxName), line,
-                                boxText.mid(i, boxText[i].isHighSurrogate() ? 2 : 1)));
+            return std::unexpected(NonAsciiMessage(
+                boxName, line, boxText.mid(i, boxText[i].isHighSurrogate() ? 2 : 1)));
     }
     // As "保存" writes it: the text and one CR LF.
     return boxText.toLatin1().toStdString() + "\r\n";
@@ -334,7 +333,7 @@ void TransferWindow::onEnded()
     } else if (state == State::Done ||
                (state == State::EndedEarly &&
                 m_boxes.ask(m_session->failure() +
-                            QStringLiteral("\n受け取った %1 バイトを保存しますか?")
+                            QStringLiteral("\n受け取った %1 バイトを保存しますか？")
                                 .arg(m_receiver->receivedBytes())))) {
         if (m_save)
             m_save->setEnabled(true);

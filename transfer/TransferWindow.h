@@ -45,7 +45,7 @@ class TransferWindow : public QWidget {
 
 public:
     // Sends the program saved as savedText (code page 932, CR LF) in the machine's framing;
-    // what names it for the operator, "ボックス「簡易BOX」" or "ファイル「…」".
+    // what names it for the operator, "簡易BOX" or "ファイル「…」".
     static TransferWindow* forSending(const QString& what, std::string savedText,
                                       shared::MessageBoxes& boxes, QWidget* parent = nullptr);
     // Receives into the save dialog's choice, or into saveTo when it is given.

@@ -154,7 +154,7 @@ void ShortenOrderTest::refusesWithTheLineThatIsNoPosition_data()
     QTest::addColumn<int>("style");
     QTest::newRow("an X alone")
         << QStringLiteral("X0.Y0.\r\nX10.\r\nX5.Y5.\r\n")
-        << QStringLiteral("X,Y座標入力BOX の 2 行目「X10.」は X と Y だけの穴位置ではないため、"
+        << QStringLiteral("X,Y座標入力BOXの2行目「X10.」は X と Y だけの穴位置ではないため、"
                           "穴の順序を変えられません。")
         << int(shared::kMessageStop);
     QTest::newRow("two positions")
