@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -134,6 +137,7 @@ private slots:
     void lastValuesAreRemembered();
     void gridHolesAreLeftOutByClicking();
     void hoverTellsTheLine();
+    void ctrlPFromTheBoxOpensTheWindow();
 };
 
 void HolePatternWindowTest::initTestCase()
@@ -368,6 +372,30 @@ void HolePatternWindowTest::hoverTellsTheLine()
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("2 番目　X12.346Y0."));
     QTest::mouseMove(view, view->pixelOf({-60, 0}));
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("X,Y座標入力BOXの2行目　X-60.Y0."));
+}
+
+// The shortcut reaches the menu while the operator types in the box, which takes most keys.
+void HolePatternWindowTest::ctrlPFromTheBoxOpensTheWindow()
+{
+    QMainWindow window;
+    auto* box = new TextBox(&window);
+    window.setCentralWidget(box);
+    QMenu* edit = window.menuBar()->addMenu(QStringLiteral("編集"));
+    pattern::AddHolePatternItem(*edit, window, *box);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus();
+    QString title;
+    QTimer::singleShot(0, &window, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            title = modal->windowTitle();
+            ClickOk(*qobject_cast<HolePatternWindow*>(modal));
+        }
+    });
+    QTest::keyClick(box, Qt::Key_P, Qt::ControlModifier);
+    QCOMPARE(title, QStringLiteral("穴パターン"));
+    QCOMPARE(Visible(box->text()),
+             Visible(QString::fromStdString(HolePatternWindow("").patternText())));
 }
 
 QTEST_MAIN(HolePatternWindowTest)
