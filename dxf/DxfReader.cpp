@@ -507,6 +507,52 @@ bool IsModelSpace(std::string_view blockName)
     return SameName(blockName, "*MODEL_SPACE");
 }
 
+// Candidates in blocks that never move: the store grows without copying what it holds, and
+// each block is freed once its candidates are taken from the front. The blocks double up to
+// some 32 MiB, beyond what glibc's malloc keeps for itself when freed, so that the memory goes
+// back to the system while the candidates go into the drawing's vector.
+class CandidateBlocks {
+public:
+    void push_back(const Candidate& c)
+    {
+        if (m_blocks.empty() || m_blocks.back().size() == m_blocks.back().capacity()) {
+            const std::size_t size =
+                m_blocks.empty() ? kFirst : std::min(2 * m_blocks.back().capacity(), kLargest);
+            m_blocks.emplace_back().reserve(size);
+        }
+        m_blocks.back().push_back(c);
+        ++m_size;
+    }
+
+    // The candidates not yet taken.
+    std::size_t size() const { return m_size; }
+
+    // take(c) for each of the next count candidates.
+    template <typename Take> void TakeFront(std::size_t count, Take take)
+    {
+        while (count > 0) {
+            const std::vector<Candidate>& block = m_blocks.front();
+            const std::size_t n = std::min(count, block.size() - m_taken);
+            for (std::size_t k = m_taken; k < m_taken + n; ++k)
+                take(block[k]);
+            m_taken += n;
+            m_size -= n;
+            count -= n;
+            if (m_taken == block.size()) {
+                m_blocks.pop_front();
+                m_taken = 0;
+            }
+        }
+    }
+
+private:
+    static constexpr std::size_t kFirst = 1024;
+    static constexpr std::size_t kLargest = (std::size_t{32} << 20) / sizeof(Candidate) + 1;
+    std::deque<std::vector<Candidate>> m_blocks;
+    std::size_t m_taken = 0; // of the front block
+    std::size_t m_size = 0;
+};
+
 template <typename Groups> class Reader {
 public:
     explicit Reader(Groups groups) : m_groups(std::move(groups)) {}
@@ -1012,15 +1058,13 @@ private:
         std::uint32_t far = 0;
         std::vector<Candidate>& all = m_drawing.candidates;
         all.reserve(m_direct.size() + m_fromInserts.size());
-        const auto move = [&](std::deque<Candidate>& from, std::size_t count) {
-            for (; count > 0; --count) {
-                const Candidate& c = from.front();
+        const auto move = [&](CandidateBlocks& from, std::size_t count) {
+            from.TakeFront(count, [&](const Candidate& c) {
                 if (std::abs(c.x) <= bound && std::abs(c.y) <= bound && c.diameter <= bound)
                     all.push_back(c);
                 else
                     ++far;
-                from.pop_front();
-            }
+            });
         };
         std::size_t copied = 0;
         for (const Pending& p : m_pending) {
@@ -1088,8 +1132,8 @@ private:
     std::vector<Pending> m_pending;
     // The candidates drawn directly, in the order drawn, and those of the inserts' expansions, in
     // the order of m_pending; Emit adds to the one that m_into points to.
-    std::deque<Candidate> m_direct, m_fromInserts;
-    std::deque<Candidate>* m_into = &m_direct;
+    CandidateBlocks m_direct, m_fromInserts;
+    CandidateBlocks* m_into = &m_direct;
     std::vector<Frame> m_stack;
     std::vector<bool> m_open; // a block each: being expanded, so not to be inserted again
     std::uint32_t m_block = kNone;
