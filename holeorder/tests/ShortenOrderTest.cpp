@@ -4,6 +4,7 @@
 #include "holeorder/ShortenOrder.h"
 
 #include "holecheck/MachiningTimeSettings.h"
+#include "shared/SettingsFolder.h"
 #include "shared/TextBox.h"
 #include "shared/testing/ScriptedForm.h"
 #include "tavrel/HoleMachiningWindow.h"
@@ -11,8 +12,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using shared::testing::ScriptedMessageBoxes;
@@ -58,18 +62,25 @@ private:
         return *window().findChild<QAction*>(QStringLiteral("mnuShortenOrder"));
     }
 
+    QTemporaryDir m_home;
     std::unique_ptr<shared::testing::ScriptedForm<tavrel::HoleMachiningWindow>> m_form;
 };
 
+// A configuration folder of the test's own, so that the machine profiles of tests running side by
+// side never give their rates; where the system does not take XDG_CONFIG_HOME, the test mode's.
 void ShortenOrderTest::initTestCase()
 {
-    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(m_home.isValid());
+    qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
+    if (!shared::MachineProfilesPath().startsWith(m_home.path()))
+        QStandardPaths::setTestModeEnabled(true);
 }
 
 void ShortenOrderTest::init()
 {
-    // No machine in use: the first rates, 10000 mm/min.
-    QVERIFY(holecheck::SaveMachiningTimeSettings({}).has_value());
+    // No machine profile: the first rates, 10000 mm/min.
+    QFile::remove(shared::MachineProfilesPath());
+    QFile::remove(QDir(shared::SettingsFolder()).filePath(QStringLiteral("holecheck.ini")));
     m_form = std::make_unique<shared::testing::ScriptedForm<tavrel::HoleMachiningWindow>>();
 }
 
@@ -189,8 +200,8 @@ void ShortenOrderTest::theMessageGivesMillimetresAndTheTimeSaved_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a minute") << 12340.4 << 4209.5 << 62.4
                               << QStringLiteral("早送り 12,340 mm → 4,210 mm、約 1:02 短縮");
-    QTest::newRow("under a second") << 3.0 << 2.0 << 0.4
-                                    << QStringLiteral("早送り 3 mm → 2 mm、約 0:00 短縮");
+    QTest::newRow("under a second")
+        << 3.0 << 2.0 << 0.4 << QStringLiteral("早送り 3 mm → 2 mm、約 0:00 短縮");
     QTest::newRow("past an hour") << 1234567.0 << 7.0 << 3723.5
                                   << QStringLiteral("早送り 1,234,567 mm → 7 mm、約 1:02:04 短縮");
 }
