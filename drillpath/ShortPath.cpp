@@ -45,8 +45,8 @@ private:
 class KdTree {
 public:
     KdTree(std::span<const Point> points, Budget& budget)
-        : m_points(points.begin(), points.end()), m_index(points.size()),
-          m_slot(points.size()), m_taken(points.size(), false)
+        : m_points(points.begin(), points.end()), m_index(points.size()), m_slot(points.size()),
+          m_taken(points.size(), false)
     {
         std::iota(m_index.begin(), m_index.end(), 0U);
         m_nodes.reserve(points.size() / 2 + 1); // leaves hold 4 to 8 points
@@ -246,12 +246,12 @@ private:
             neighbours(child, self, count, budget);
     }
 
-    std::vector<Point> m_points;         // in slot order once built
-    std::vector<std::uint32_t> m_index;  // per slot, the point's index
-    std::vector<std::uint32_t> m_slot;   // per point, its slot
-    std::vector<bool> m_taken;           // per slot
-    std::vector<Node> m_nodes;           // the root first
-    mutable std::vector<Best> m_found; // neighbours' room
+    std::vector<Point> m_points;        // in slot order once built
+    std::vector<std::uint32_t> m_index; // per slot, the point's index
+    std::vector<std::uint32_t> m_slot;  // per point, its slot
+    std::vector<bool> m_taken;          // per slot
+    std::vector<Node> m_nodes;          // the root first
+    mutable std::vector<Best> m_found;  // neighbours' room
 };
 
 constexpr std::size_t kNeighbours = 8;

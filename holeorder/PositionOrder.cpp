@@ -137,8 +137,8 @@ Reordering ShortenPositionOrder(std::string_view text, const nc::MachiningTimeSe
     const Travel before = TravelOf(points, asWritten, rates);
     const Travel after = TravelOf(points, order, rates);
 
-    Reordered reordered{{}, points.size(), before.millimetres, after.millimetres,
-                        before.seconds, after.seconds};
+    Reordered reordered{
+        {}, points.size(), before.millimetres, after.millimetres, before.seconds, after.seconds};
     std::string& out = reordered.text;
     out.reserve(text.size() + lines.size());
     std::size_t written = 0;

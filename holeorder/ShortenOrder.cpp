@@ -127,8 +127,8 @@ QString ShortenedMessage(const Reordered& reordered)
     return QStringLiteral("早送り %1 mm → %2 mm、約 %3 短縮")
         .arg(Millimetres(reordered.beforeMillimetres), Millimetres(reordered.afterMillimetres),
              // Each axis at its own rate, a path shorter in mm can take a moment longer.
-             QString::fromStdString(
-                 nc::DurationText(std::max(0.0, reordered.beforeSeconds - reordered.afterSeconds))));
+             QString::fromStdString(nc::DurationText(
+                 std::max(0.0, reordered.beforeSeconds - reordered.afterSeconds))));
 }
 
 QAction& AddShortenOrderItem(QMenu& editMenu, QWidget& window, shared::MessageBoxes& boxes,

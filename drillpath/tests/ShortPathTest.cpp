@@ -96,27 +96,31 @@ std::vector<Point> LineBetween(double x)
 
 INSTANTIATE_TEST_SUITE_P(
     Spreads, SpreadTest,
-    testing::Values(
-        SpreadRow{"SpanBeyondADoublesRange", [] { return LineBetween(1.5e308); }, 2},
-        SpreadRow{"InfiniteEnds", [] { return LineBetween(kInfinity); }, 2},
-        SpreadRow{"NotANumberCountsAsZero",
-                  [] {
-                      std::vector<Point> points = LineBetween(100);
-                      points.push_back({std::nan(""), std::nan("")});
-                      return points;
-                  },
-                  52},
-        SpreadRow{"AllOnOnePlace", [] { return std::vector<Point>(5000, Point{7, 7}); }, 0},
-        SpreadRow{"DenseSquareAndTwoAHundredMetresAway",
-                  [] { return drillpath::testing::DenseWithTwoFar(200, 0.5, 100'000); }, 0},
-        SpreadRow{"OneLineAlongY",
-                  [] {
-                      std::vector<Point> points;
-                      for (int i = 3000; i > 0; --i)
-                          points.push_back({0, i * 0.1});
-                      return points;
-                  },
-                  2999}),
+    testing::Values(SpreadRow{"SpanBeyondADoublesRange", [] { return LineBetween(1.5e308); }, 2},
+                    SpreadRow{"InfiniteEnds", [] { return LineBetween(kInfinity); }, 2},
+                    SpreadRow{"NotANumberCountsAsZero",
+                              [] {
+                                  std::vector<Point> points = LineBetween(100);
+                                  points.push_back({std::nan(""), std::nan("")});
+                                  return points;
+                              },
+                              52},
+                    SpreadRow{"AllOnOnePlace",
+                              [] {
+                                  return std::vector<Point>(5000, Point{7, 7});
+                              },
+                              0},
+                    SpreadRow{"DenseSquareAndTwoAHundredMetresAway",
+                              [] { return drillpath::testing::DenseWithTwoFar(200, 0.5, 100'000); },
+                              0},
+                    SpreadRow{"OneLineAlongY",
+                              [] {
+                                  std::vector<Point> points;
+                                  for (int i = 3000; i > 0; --i)
+                                      points.push_back({0, i * 0.1});
+                                  return points;
+                              },
+                              2999}),
     [](const testing::TestParamInfo<SpreadRow>& info) { return std::string(info.param.name); });
 
 TEST(ShortPathTest, TheDenseSquareWithTwoFarHolesIsOneSnakeAndTwoTrips)
@@ -236,8 +240,7 @@ private:
         for (std::size_t length = 1; length <= 3; ++length) {
             for (std::size_t i = 1; i + length <= m_path.size(); ++i) {
                 const std::size_t last = i + length - 1;
-                const double removed =
-                    edge(i - 1) + edge(last) - join(last + 1, m_path[i - 1]);
+                const double removed = edge(i - 1) + edge(last) - join(last + 1, m_path[i - 1]);
                 if (tryInsert(i, last, removed))
                     shorter = true;
             }
@@ -250,7 +253,9 @@ private:
         const std::size_t n = m_path.size();
         // The places before and after place j once the segment is out; n for none.
         const auto after = [&](std::size_t j) { return j + 1 == i ? last + 1 : j + 1; };
-        const auto before = [&](std::size_t j) { return j == 0 ? n : j - 1 == last ? i - 1 : j - 1; };
+        const auto before = [&](std::size_t j) {
+            return j == 0 ? n : j - 1 == last ? i - 1 : j - 1;
+        };
         for (const bool forward : {true, false}) {
             const std::uint32_t near = m_path[forward ? i : last];
             const std::uint32_t far = m_path[forward ? last : i];
@@ -264,8 +269,7 @@ private:
                 // beside c either way.
                 const std::size_t next = after(j);
                 const std::size_t previous = before(j);
-                if (j != i - 1 &&
-                    removed - (d(c, near) + join(next, far) - join(next, c)) > 1e-9)
+                if (j != i - 1 && removed - (d(c, near) + join(next, far) - join(next, c)) > 1e-9)
                     return move(i, last, j, forward);
                 if (previous != n && !(previous == i - 1 && j == last + 1) &&
                     removed - (d(m_path[previous], far) + d(near, c) - d(m_path[previous], c)) >
@@ -341,8 +345,7 @@ TEST_P(QualityTest, WithinEightPercentOfTheBestOfTwentyStrongLocalSearches)
 INSTANTIATE_TEST_SUITE_P(
     TwoThousandHoles, QualityTest,
     testing::Values(QualityRow{"Uniform", [] { return drillpath::testing::Uniform(2000, 11); }},
-                    QualityRow{"Clustered",
-                               [] { return drillpath::testing::Clustered(2000, 12); }},
+                    QualityRow{"Clustered", [] { return drillpath::testing::Clustered(2000, 12); }},
                     QualityRow{"PlateWithAFewMissing",
                                [] { return drillpath::testing::Plate(46, 46, 10, 13); }}),
     [](const testing::TestParamInfo<QualityRow>& info) { return std::string(info.param.name); });
