@@ -45,7 +45,14 @@
 //             write it, 5 diameters on 2 layers): the file read, the drawing read and the import
 //             window's first complete paint (ms), the file and the drawing read alone (read_ms),
 //             the file's size, and how far the memory rose per circle (bytes_per_circle), the
-//             file's bytes included; with --dxf-sizes, 10,000 and 100,000 by default
+//             file's bytes included; with --dxf-sizes, 10,000 and 100,000 by default; then, in
+//             the window, the short path chosen and the smallest diameter left out at once: the
+//             time until the drawing shows both (choice_ms) and the longest turn of the event
+//             loop meanwhile (held_ms), how long the window cannot take the next click
+// dxf-points (with --dxf-points-mb M) is the import of M MiB of bare POINTs, the most candidates
+// a file can hold, in a fresh process, until the window's first paint; rss_mb is how far the
+// peak rose above the memory resident before, times_file that rise over the file's size:
+//   op=dxf-points mb=128 points=16777213 ms=9000.0 rss_mb=400 times_file=3.13 base_rss_mb=75
 // order (also alone, with --order R) is 穴の順序を短くする on a position list of n holes drawn
 // as kind: uniform over a 1 m plate, clustered by fifty, a plate of 10 mm pitch with a few
 // missing, and a dense square of 0.5 mm pitch with two holes 100 m or 1 km away: the whole
@@ -85,6 +92,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractButton>
 #include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
@@ -92,8 +100,10 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
@@ -1021,13 +1031,127 @@ DxfFigures MeasureDxf(int n, int repeat, const QTemporaryDir& folder)
     return figures;
 }
 
+// Runs `act` in the import window of the drawing at path once its drawing is painted, then
+// closes the window with Cancel.
+void InImportWindow(const QString& path, const std::function<void(dxfimport::DxfImportWindow&)>& act)
+{
+    shared::testing::ScriptedMessageBoxes boxes;
+    shared::TextBox box;
+    QTimer::singleShot(0, [&] {
+        auto* window = qobject_cast<dxfimport::DxfImportWindow*>(QApplication::activeModalWidget());
+        if (!window)
+            Fail(QStringLiteral("the import window was not shown"));
+        auto* view = window->findChild<QWidget*>(QStringLiteral("dxfView"));
+        Paints().watch(*view);
+        const auto start = std::chrono::steady_clock::now();
+        while (Paints().paints(view) == 0) {
+            QCoreApplication::processEvents();
+            if (std::chrono::steady_clock::now() - start > std::chrono::minutes(2))
+                Fail(QStringLiteral("the import window's drawing was not painted"));
+        }
+        act(*window);
+        Paints().forget(view);
+        window->reject();
+    });
+    dxfimport::ImportDxfFile(boxes, box, path, nullptr);
+    if (!boxes.shown().isEmpty())
+        Fail(QStringLiteral("dxf: %1").arg(boxes.shown().first().text));
+}
+
+struct ChoiceFigures {
+    double ms;     // from the choice until the drawing shows it
+    double heldMs; // the longest turn of the event loop meanwhile
+};
+
+// The operator chooses the short path and, at once, leaves the smallest diameter out (every
+// fifth circle): the time until the window's drawing shows both, and the longest turn of the
+// event loop in that time, which is how long the window cannot take the next click.
+ChoiceFigures MeasureDxfChoice(int n, const QString& path)
+{
+    ChoiceFigures figures{};
+    InImportWindow(path, [&](dxfimport::DxfImportWindow& window) {
+        auto* view = window.findChild<QWidget*>(QStringLiteral("dxfView"));
+        auto* shortPath = window.findChild<QAbstractButton*>(QStringLiteral("orderShortPath"));
+        auto* diameters = window.findChild<QListWidget*>(QStringLiteral("diameterList"));
+        if (!shortPath || !diameters || diameters->count() == 0)
+            Fail(QStringLiteral("dxf: no order or diameters to choose"));
+        const std::size_t expected = static_cast<std::size_t>(n - (n + 4) / 5);
+        QTimer::singleShot(0, [&] {
+            shortPath->click();
+            diameters->item(0)->setCheckState(Qt::Unchecked);
+        });
+        const int paints = Paints().paints(view);
+        const auto start = std::chrono::steady_clock::now();
+        while (window.positions().positions.size() != expected ||
+               Paints().paints(view) == paints) {
+            const auto turn = std::chrono::steady_clock::now();
+            QCoreApplication::processEvents();
+            const auto turned = std::chrono::steady_clock::now();
+            figures.heldMs = std::max(
+                figures.heldMs, std::chrono::duration<double, std::milli>(turned - turn).count());
+            if (turned - start > std::chrono::minutes(1))
+                Fail(QStringLiteral("dxf: the window did not show the choice"));
+        }
+        figures.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
+                                                               start)
+                         .count();
+    });
+    return figures;
+}
+
 void PrintDxf(int n, int repeat, const QTemporaryDir& folder)
 {
     const DxfFigures dxf = MeasureDxf(n, repeat, folder);
-    std::printf("op=dxf n=%d ms=%.1f read_ms=%.1f file_mb=%.1f bytes_per_circle=%.0f rss_mb=%ld\n",
+    const QString path = folder.filePath(QStringLiteral("choice-%1.dxf").arg(n));
+    WriteFile(path, DxfDrawing(n));
+    const ChoiceFigures choice = MeasureDxfChoice(n, path);
+    QFile::remove(path);
+    std::printf("op=dxf n=%d ms=%.1f read_ms=%.1f file_mb=%.1f bytes_per_circle=%.0f rss_mb=%ld "
+                "choice_ms=%.1f held_ms=%.1f\n",
                 n, dxf.import.ms, dxf.read.ms, static_cast<double>(dxf.fileBytes) / (1 << 20),
-                dxf.bytesPerCircle, dxf.import.rssMb);
+                dxf.bytesPerCircle, dxf.import.rssMb, choice.ms, choice.heldMs);
     std::fflush(stdout);
+}
+
+// A drawing of mb MiB of bare POINTs ("0", "POINT" and nothing more, each a candidate at the
+// origin), the most candidates a file within the limit can hold, written a block at a time so
+// that the bench holds none of it: the import until the window's first paint, and how far the
+// peak memory rose above the memory resident before, also as a multiple of the file's size.
+void MeasureDxfPoints(int mb, const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("points-%1.dxf").arg(mb));
+    const qint64 size = qint64(mb) << 20;
+    const QByteArray head("0\nSECTION\n2\nENTITIES\n"), tail("0\nENDSEC\n0\nEOF\n");
+    const QByteArray point("0\nPOINT\n");
+    const qint64 points = (size - head.size() - tail.size()) / point.size();
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            Fail(QStringLiteral("cannot write %1").arg(path));
+        file.write(head);
+        const QByteArray block = point.repeated(1 << 16);
+        for (qint64 left = points; left > 0; left -= 1 << 16)
+            file.write(block.constData(), std::min<qint64>(left, 1 << 16) * point.size());
+        file.write(tail);
+    }
+    const qint64 written = QFileInfo(path).size();
+    malloc_trim(0);
+    const long base = StatusMegabytes("VmRSS");
+    ResetPeakRss();
+    std::size_t candidates = 0;
+    const Timing timing = Measure(1, Nothing, [&] {
+        InImportWindow(path, [&](dxfimport::DxfImportWindow& window) {
+            candidates = window.findChild<QListWidget*>(QStringLiteral("diameterList"))->count();
+        });
+    });
+    const long peak = StatusMegabytes("VmHWM") - base;
+    if (candidates != 1)
+        Fail(QStringLiteral("dxf-points: %1 diameter rows, not the one of the points").arg(candidates));
+    std::printf("op=dxf-points mb=%d points=%lld ms=%.1f rss_mb=%ld times_file=%.2f base_rss_mb=%ld\n",
+                mb, points, timing.ms, peak,
+                static_cast<double>(peak) * (1 << 20) / static_cast<double>(written), base);
+    std::fflush(stdout);
+    QFile::remove(path);
 }
 
 // 穴の順序を短くする on position lists of n holes (see the order figures above): the whole
@@ -1117,12 +1241,13 @@ struct Options {
     int holeCheckLines = 0; // with --holecheck-lines, the check window over that many lines
     int orderRepeat = 0;    // with --order, the order figures alone, each the median of so many
     std::vector<int> dxfSizes{10'000, 100'000};
+    int dxfPointsMb = 0; // with --dxf-points-mb, the one import of that many MiB of points
 };
 
 [[noreturn]] void Usage()
 {
     std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--dxf-sizes N[,N...]] [--repeat R] | "
-                         "--load-mb M | --line-kb K | --holecheck-lines L | --order R\n");
+                         "--load-mb M | --line-kb K | --holecheck-lines L | --order R | --dxf-points-mb M\n");
     std::exit(2);
 }
 
@@ -1162,6 +1287,10 @@ Options ParseOptions(const QStringList& arguments)
         } else if (option == u"--holecheck-lines") {
             options.holeCheckLines = value.toInt(&ok);
             if (!ok || options.holeCheckLines < 3)
+                Usage();
+        } else if (option == u"--dxf-points-mb") {
+            options.dxfPointsMb = value.toInt(&ok);
+            if (!ok || options.dxfPointsMb < 1)
                 Usage();
         } else if (option == u"--order") {
             options.orderRepeat = value.toInt(&ok);
@@ -1212,6 +1341,10 @@ int main(int argc, char** argv)
     }
     if (options.orderRepeat > 0) {
         PrintOrders(options.orderRepeat);
+        return 0;
+    }
+    if (options.dxfPointsMb > 0) {
+        MeasureDxfPoints(options.dxfPointsMb, folder);
         return 0;
     }
     for (const int n : options.sizes)

@@ -40,9 +40,11 @@
 namespace dxfimport {
 
 // The ASCII drawing of a million circles is 117 MB; it reads at some 85 MB/s and shows in the
-// import window 1.9 s after the file was chosen, with the memory at 2.2 times the file (nc-bench
-// op=dxf). The same 128 MiB as a position list keeps a larger drawing, mostly other geometry, to
-// about two seconds as well; the reader stops expanding inserts at a million candidates anyway.
+// import window 1.9 s after the file was chosen (nc-bench op=dxf). The same 128 MiB as a position
+// list keeps a larger drawing, mostly other geometry, to about two seconds as well; the reader
+// stops expanding inserts at a million steps anyway. The most candidates the limit lets in, 16.8
+// million bare POINTs, raise the memory by 5.3 times the file: the file itself while it is read,
+// and 32 bytes a candidate (nc-bench --dxf-points-mb 128).
 const qint64 kMaxDxfBytes = qint64(128) << 20;
 
 namespace {

@@ -42,7 +42,7 @@ inline std::vector<Point> Uniform(std::size_t n, std::uint64_t seed, double side
 }
 
 // n holes in clusters of about perCluster around centres uniform over a 1000 mm plate, each
-// cluster a few millimetres across: the hole patterns of flanges and connector plates.
+// cluster about a dozen millimetres across: the hole patterns of flanges and connector plates.
 inline std::vector<Point> Clustered(std::size_t n, std::uint64_t seed, std::size_t perCluster = 50)
 {
     Draw draw(seed);
