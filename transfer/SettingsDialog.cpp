@@ -242,6 +242,7 @@ serial::Profile SettingsDialog::shownProfile() const
 
 void SettingsDialog::keepShownMachine()
 {
+    renameMachine();
     if (!m_shown.isEmpty() && m_shownChanged)
         machines::SetLineProfile(m_file, m_shown, shownProfile());
     m_shownChanged = false;
@@ -299,7 +300,6 @@ void SettingsDialog::renameMachine()
 
 void SettingsDialog::accept()
 {
-    renameMachine();
     keepShownMachine();
     if (const auto written = machines::WriteProfilesFile(m_path, m_file); !written) {
         m_boxes.show(written.error().message, shared::kMessageStop);
