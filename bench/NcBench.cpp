@@ -52,7 +52,7 @@
 // dxf-points (with --dxf-points-mb M) is the import of M MiB of bare POINTs, the most candidates
 // a file can hold, in a fresh process, until the window's first paint; rss_mb is how far the
 // peak rose above the memory resident before, times_file that rise over the file's size:
-//   op=dxf-points mb=128 points=16777213 ms=9000.0 rss_mb=400 times_file=3.13 base_rss_mb=75
+//   op=dxf-points mb=128 points=16777211 ms=2350.7 rss_mb=678 times_file=5.30 base_rss_mb=22
 // order (also alone, with --order R) is 穴の順序を短くする on a position list of n holes drawn
 // as kind: uniform over a 1 m plate, clustered by fifty, a plate of 10 mm pitch with a few
 // missing, and a dense square of 0.5 mm pitch with two holes 100 m or 1 km away: the whole
@@ -62,6 +62,12 @@
 // pattern is 穴パターン's grid of 100 × 100 holes: its fields typed until the window's drawing
 // shows all 10,000 (ms), and OK's lines written into Text6 until it is painted (append_ms):
 //   op=pattern holes=10000 ms=30.0 append_ms=20.0 rss_mb=90
+// send (with --send-lines L) is a program of L lines sent at 115200 baud, 8 data bits, over a
+// pseudo-terminal pair to a control that takes it at the line's rate: the time until the last
+// byte is on the line (ms) against the line's own time (line_ms), the CPU time of the sender's
+// thread (cpu_ms) and the rise of the peak memory while sending:
+//   op=send lines=20000 baud=115200 bytes=360000 ms=31300 line_ms=31250 over_pct=0.16
+//           cpu_ms=400 cpu_pct=1.28 arrived=whole rss_mb=0 base_rss_mb=75
 // The floors: decode (reading the file and decoding it from CP932), widget (the same text into
 // a bare QsciScintilla, without undo, change notifications or QScintilla's accessibility layer,
 // and its paint) and encode (Text29's text to CP932, written to a file).
@@ -73,6 +79,8 @@
 // than the link notice ends the run with exit status 1 and the reason on standard error.
 
 #include "tavrel/HoleMachiningWindow.h"
+
+#include "SendBench.h"
 
 #include "drillpath/ShortPath.h"
 #include "drillpath/tests/HoleSets.h"
@@ -964,79 +972,14 @@ QByteArray DxfDrawing(int n)
     return dxf;
 }
 
-struct DxfFigures {
-    Timing import, read;
-    qint64 fileBytes;
-    double bytesPerCircle;
-};
-
-// The import up to the window's first paint, the window then closed with Cancel; the drawing
-// read alone; the rise of the peak memory over the import.
-DxfFigures MeasureDxf(int n, int repeat, const QTemporaryDir& folder)
-{
-    const QString path = folder.filePath(QStringLiteral("drawing-%1.dxf").arg(n));
-    const QByteArray drawing = DxfDrawing(n);
-    WriteFile(path, drawing);
-    shared::testing::ScriptedMessageBoxes boxes;
-    shared::TextBox box;
-
-    std::chrono::steady_clock::time_point painted;
-    std::size_t positions = 0;
-    const auto import = [&] {
-        QTimer::singleShot(0, [&] {
-            auto* window =
-                qobject_cast<dxfimport::DxfImportWindow*>(QApplication::activeModalWidget());
-            if (!window)
-                Fail(QStringLiteral("the import window was not shown"));
-            auto* view = window->findChild<QWidget*>(QStringLiteral("dxfView"));
-            Paints().watch(*view);
-            const auto start = std::chrono::steady_clock::now();
-            while (Paints().paints(view) == 0) {
-                QCoreApplication::processEvents();
-                if (std::chrono::steady_clock::now() - start > std::chrono::seconds(10))
-                    Fail(QStringLiteral("the import window's drawing was not painted"));
-            }
-            painted = std::chrono::steady_clock::now();
-            positions = window->positions().positions.size();
-            Paints().forget(view);
-            window->reject();
-        });
-        const auto start = std::chrono::steady_clock::now();
-        dxfimport::ImportDxfFile(boxes, box, path, nullptr);
-        return std::chrono::duration<double, std::milli>(painted - start).count();
-    };
-
-    DxfFigures figures{};
-    figures.fileBytes = drawing.size();
-    const long base = StatusMegabytes("VmRSS");
-    ResetPeakRss();
-    import();
-    figures.bytesPerCircle = static_cast<double>(StatusMegabytes("VmHWM") - base) * (1 << 20) / n;
-    if (!boxes.shown().isEmpty())
-        Fail(QStringLiteral("dxf: %1").arg(boxes.shown().first().text));
-    if (positions != static_cast<std::size_t>(n))
-        Fail(QStringLiteral("dxf: %1 positions of %2 circles").arg(positions).arg(n));
-
-    std::vector<double> runs;
-    for (int i = 0; i < repeat; ++i)
-        runs.push_back(import());
-    std::sort(runs.begin(), runs.end());
-    figures.import = {runs[runs.size() / 2], PeakRssMegabytes()};
-    figures.read = Measure(repeat, Nothing, [&] {
-        const auto bytes = shared::ReadFileBytes(path, dxfimport::kMaxDxfBytes);
-        if (!bytes || !dxf::ReadDxf(*bytes))
-            Fail(QStringLiteral("dxf: the drawing was not read"));
-    });
-    QFile::remove(path);
-    return figures;
-}
-
 // Runs `act` in the import window of the drawing at path once its drawing is painted, then
-// closes the window with Cancel.
-void InImportWindow(const QString& path, const std::function<void(dxfimport::DxfImportWindow&)>& act)
+// closes the window with Cancel; the time from the file chosen to that paint.
+double InImportWindow(const QString& path,
+                      const std::function<void(dxfimport::DxfImportWindow&)>& act)
 {
     shared::testing::ScriptedMessageBoxes boxes;
     shared::TextBox box;
+    std::chrono::steady_clock::time_point painted;
     QTimer::singleShot(0, [&] {
         auto* window = qobject_cast<dxfimport::DxfImportWindow*>(QApplication::activeModalWidget());
         if (!window)
@@ -1049,13 +992,16 @@ void InImportWindow(const QString& path, const std::function<void(dxfimport::Dxf
             if (std::chrono::steady_clock::now() - start > std::chrono::minutes(2))
                 Fail(QStringLiteral("the import window's drawing was not painted"));
         }
+        painted = std::chrono::steady_clock::now();
         act(*window);
         Paints().forget(view);
         window->reject();
     });
+    const auto start = std::chrono::steady_clock::now();
     dxfimport::ImportDxfFile(boxes, box, path, nullptr);
     if (!boxes.shown().isEmpty())
         Fail(QStringLiteral("dxf: %1").arg(boxes.shown().first().text));
+    return std::chrono::duration<double, std::milli>(painted - start).count();
 }
 
 struct ChoiceFigures {
@@ -1099,17 +1045,60 @@ ChoiceFigures MeasureDxfChoice(int n, const QString& path)
     return figures;
 }
 
+struct DxfFigures {
+    Timing import, read;
+    qint64 fileBytes;
+    double bytesPerCircle;
+    ChoiceFigures choice;
+};
+
+// The import up to the window's first paint, the window then closed with Cancel; the drawing
+// read alone; the rise of the peak memory over the import; a choice in the window.
+DxfFigures MeasureDxf(int n, int repeat, const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("drawing-%1.dxf").arg(n));
+    DxfFigures figures{};
+    {
+        const QByteArray drawing = DxfDrawing(n);
+        WriteFile(path, drawing);
+        figures.fileBytes = drawing.size();
+    }
+    std::size_t positions = 0;
+    const auto import = [&] {
+        return InImportWindow(path, [&](dxfimport::DxfImportWindow& window) {
+            positions = window.positions().positions.size();
+        });
+    };
+
+    const long base = StatusMegabytes("VmRSS");
+    ResetPeakRss();
+    import();
+    figures.bytesPerCircle = static_cast<double>(StatusMegabytes("VmHWM") - base) * (1 << 20) / n;
+    if (positions != static_cast<std::size_t>(n))
+        Fail(QStringLiteral("dxf: %1 positions of %2 circles").arg(positions).arg(n));
+
+    std::vector<double> runs;
+    for (int i = 0; i < repeat; ++i)
+        runs.push_back(import());
+    std::sort(runs.begin(), runs.end());
+    figures.import = {runs[runs.size() / 2], PeakRssMegabytes()};
+    figures.read = Measure(repeat, Nothing, [&] {
+        const auto bytes = shared::ReadFileBytes(path, dxfimport::kMaxDxfBytes);
+        if (!bytes || !dxf::ReadDxf(*bytes))
+            Fail(QStringLiteral("dxf: the drawing was not read"));
+    });
+    figures.choice = MeasureDxfChoice(n, path);
+    QFile::remove(path);
+    return figures;
+}
+
 void PrintDxf(int n, int repeat, const QTemporaryDir& folder)
 {
     const DxfFigures dxf = MeasureDxf(n, repeat, folder);
-    const QString path = folder.filePath(QStringLiteral("choice-%1.dxf").arg(n));
-    WriteFile(path, DxfDrawing(n));
-    const ChoiceFigures choice = MeasureDxfChoice(n, path);
-    QFile::remove(path);
     std::printf("op=dxf n=%d ms=%.1f read_ms=%.1f file_mb=%.1f bytes_per_circle=%.0f rss_mb=%ld "
                 "choice_ms=%.1f held_ms=%.1f\n",
                 n, dxf.import.ms, dxf.read.ms, static_cast<double>(dxf.fileBytes) / (1 << 20),
-                dxf.bytesPerCircle, dxf.import.rssMb, choice.ms, choice.heldMs);
+                dxf.bytesPerCircle, dxf.import.rssMb, dxf.choice.ms, dxf.choice.heldMs);
     std::fflush(stdout);
 }
 
@@ -1138,17 +1127,16 @@ void MeasureDxfPoints(int mb, const QTemporaryDir& folder)
     malloc_trim(0);
     const long base = StatusMegabytes("VmRSS");
     ResetPeakRss();
-    std::size_t candidates = 0;
-    const Timing timing = Measure(1, Nothing, [&] {
-        InImportWindow(path, [&](dxfimport::DxfImportWindow& window) {
-            candidates = window.findChild<QListWidget*>(QStringLiteral("diameterList"))->count();
-        });
+    int groups = 0;
+    const double ms = InImportWindow(path, [&](dxfimport::DxfImportWindow& window) {
+        groups = window.findChild<QListWidget*>(QStringLiteral("diameterList"))->count();
     });
     const long peak = StatusMegabytes("VmHWM") - base;
-    if (candidates != 1)
-        Fail(QStringLiteral("dxf-points: %1 diameter rows, not the one of the points").arg(candidates));
-    std::printf("op=dxf-points mb=%d points=%lld ms=%.1f rss_mb=%ld times_file=%.2f base_rss_mb=%ld\n",
-                mb, points, timing.ms, peak,
+    if (groups != 1)
+        Fail(QStringLiteral("dxf-points: %1 diameter rows, not the one of the points").arg(groups));
+    std::printf("op=dxf-points mb=%d points=%lld ms=%.1f rss_mb=%ld times_file=%.2f "
+                "base_rss_mb=%ld\n",
+                mb, points, ms, peak,
                 static_cast<double>(peak) * (1 << 20) / static_cast<double>(written), base);
     std::fflush(stdout);
     QFile::remove(path);
@@ -1241,13 +1229,14 @@ struct Options {
     int holeCheckLines = 0; // with --holecheck-lines, the check window over that many lines
     int orderRepeat = 0;    // with --order, the order figures alone, each the median of so many
     std::vector<int> dxfSizes{10'000, 100'000};
-    int dxfPointsMb = 0; // with --dxf-points-mb, the one import of that many MiB of points
+    int dxfPointsMb = 0;
+    int sendLines = 0; // with --send-lines, the one sending of a program of that many lines // with --dxf-points-mb, the one import of that many MiB of points
 };
 
 [[noreturn]] void Usage()
 {
     std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--dxf-sizes N[,N...]] [--repeat R] | "
-                         "--load-mb M | --line-kb K | --holecheck-lines L | --order R | --dxf-points-mb M\n");
+                         "--send-lines L | --load-mb M | --line-kb K | --holecheck-lines L | --order R | --dxf-points-mb M\n");
     std::exit(2);
 }
 
@@ -1296,6 +1285,10 @@ Options ParseOptions(const QStringList& arguments)
             options.orderRepeat = value.toInt(&ok);
             if (!ok || options.orderRepeat < 1)
                 Usage();
+        } else if (option == u"--send-lines") {
+            options.sendLines = value.toInt(&ok);
+            if (!ok || options.sendLines < 1)
+                Usage();
         } else if (option == u"--dxf-sizes") {
             options.dxfSizes = ParseSizes(value);
         } else if (option == u"--sizes") {
@@ -1341,6 +1334,10 @@ int main(int argc, char** argv)
     }
     if (options.orderRepeat > 0) {
         PrintOrders(options.orderRepeat);
+        return 0;
+    }
+    if (options.sendLines > 0) {
+        MeasureSend(options.sendLines);
         return 0;
     }
     if (options.dxfPointsMb > 0) {
