@@ -94,7 +94,8 @@ AboutWindow::AboutWindow(const About& about, const QString& title, QWidget* pare
     layout->addWidget(licence);
     layout->addWidget(link);
     layout->addSpacing(8);
-    layout->addWidget(PlainLabel(QStringLiteral("使用している部品とそのライセンス："), "lblParts", this));
+    layout->addWidget(
+        PlainLabel(QStringLiteral("使用している部品とそのライセンス："), "lblParts", this));
     layout->addLayout(parts);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);

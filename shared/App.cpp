@@ -38,7 +38,7 @@ void SetUpApplication(QApplication& app, const QString& programName)
     InstallJapaneseTranslations(app);
     // Context menus too show the keys of their items, as the menus do.
     QGuiApplication::styleHints()->setShowShortcutsInContextMenus(true);
-    InstallFontSubstitutes();
+    ChooseDesignFont();
     QApplication::setWindowIcon(ProgramIcon());
 }
 

@@ -5,9 +5,9 @@
 
 // Start-up shared by both programs. SetUpApplication gives the application object the program's
 // name (also the title of its message boxes without one), version, look, Qt's Japanese
-// translations, the font substitutes and the icon (shared/Appearance.h); RunProgram<Window> is a
-// program's whole main, and TakeScreenshot<Window> the main of the tool that takes the README's
-// screenshot.
+// translations, the family of the designed fonts and the icon (shared/Appearance.h);
+// RunProgram<Window> is a program's whole main, and TakeScreenshot<Window> the main of the tool
+// that takes the README's screenshot.
 //
 // The command line, as Qt programs read it, with the help in Japanese: --help, --version
 // ("Tavrel 1.0.0" and a line with the licence) and at most one file, which is loaded into the

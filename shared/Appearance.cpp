@@ -3,6 +3,10 @@
 
 #include "shared/Appearance.h"
 
+#include <QFont>
+#include <QFontDatabase>
+#include <QRegularExpression>
+
 // The icon lives in the shared library's resources, which a static library must register itself;
 // the macro has to stand outside any namespace.
 static void InitSharedResources()
@@ -12,10 +16,54 @@ static void InitSharedResources()
 
 namespace shared {
 
+namespace {
+
+QString& ChosenFamily()
+{
+    static QString family;
+    return family;
+}
+
+} // namespace
+
 QIcon ProgramIcon()
 {
     InitSharedResources();
     return QIcon(QStringLiteral(":/shared/nc.png"));
+}
+
+QString ChooseFontFamily(const QStringList& candidates, const QStringList& present,
+                         const QString& fallback)
+{
+    for (const QString& candidate : candidates) {
+        const qsizetype found = present.indexOf(QRegularExpression(
+            QRegularExpression::anchoredPattern(QRegularExpression::escape(candidate)),
+            QRegularExpression::CaseInsensitiveOption));
+        if (found >= 0)
+            return present[found];
+    }
+    return fallback;
+}
+
+void ChooseDesignFont()
+{
+    const QString systemDefault = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    UseDesignFontFamily(
+        ChooseFontFamily(DesignFontCandidates(), QFontDatabase::families(), systemDefault));
+}
+
+void UseDesignFontFamily(const QString& family)
+{
+    ChosenFamily() = family;
+    QFont::removeSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont::insertSubstitution(QStringLiteral("ＭＳ Ｐゴシック"), family);
+}
+
+QString DesignFontFamily()
+{
+    if (ChosenFamily().isEmpty())
+        ChooseDesignFont();
+    return ChosenFamily();
 }
 
 } // namespace shared

@@ -8,15 +8,11 @@
 
 namespace shared {
 
-void InstallFontSubstitutes()
+// IPAPGothic comes with the packages (fonts-ipafont-gothic); Noto Sans CJK JP is on most desktops.
+QStringList DesignFontCandidates()
 {
-    QFont::insertSubstitutions(QStringLiteral("ＭＳ Ｐゴシック"),
-                               {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-}
-
-QString DesignFontFamily()
-{
-    return QStringLiteral("IPAPGothic");
+    return {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+            QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")};
 }
 
 QString LatinFamilyName(const QFont& font)

@@ -19,13 +19,13 @@ bool IsLatin1(const QString& name)
 
 } // namespace
 
-void InstallFontSubstitutes() {}
-
-// A Japanese Windows lists the font by its Japanese name, and Qt keeps that name as the family
-// (the English "MS PGothic" is its alias).
-QString DesignFontFamily()
+// A Japanese Windows lists the designs' font by its Japanese name, another Windows with the
+// Japanese fonts by its English one; the UI fonts go by their Latin names everywhere.
+QStringList DesignFontCandidates()
 {
-    return QStringLiteral("ＭＳ Ｐゴシック");
+    return {QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+            QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
+            QStringLiteral("MS UI Gothic")};
 }
 
 // A Japanese Windows names every Japanese font in Japanese ("IPAゴシック" for IPAGothic), and Qt
@@ -38,7 +38,7 @@ QString LatinFamilyName(const QFont& font)
         return family;
     if (IsLatin1(font.family()))
         return font.family();
-    return family == DesignFontFamily() ? QStringLiteral("MS PGothic") : family;
+    return family == QStringLiteral("ＭＳ Ｐゴシック") ? QStringLiteral("MS PGothic") : family;
 }
 
 } // namespace shared

@@ -15,7 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFont>
-#include <QFontMetricsF>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,21 +56,47 @@ QLabel* CreateLabel(const ControlDesign& design, QWidget* client)
     return label;
 }
 
-// The substitutes of ＭＳ Ｐゴシック run a little wider: "簡易BOX" would lose "BOX" to a second
-// line that its box cannot show. A caption that needs more lines than its box holds is narrowed, a
-// percent at a time, until it fits as it did with the designed font.
-void FitCaption(QLabel& label)
+// Every font but the designs' own runs wider or taller somewhere: "簡易BOX" would lose "BOX" to a
+// second line that its box cannot show, "工具2　ON" its "ON". A caption that does not show whole
+// first widens its box to the right, as far as widest; what still does not fit takes the font half
+// a point smaller at a time, down to 60 % of its size, in a box no wider than it then needs.
+void FitCaption(QLabel& label, int widest)
 {
-    const auto lines = [&label] {
-        return qRound(label.heightForWidth(label.width()) /
-                      QFontMetricsF(label.font()).lineSpacing());
+    const auto fits = [&label] {
+        return CaptionShowsWhole(label.text(), label.font(), label.size());
     };
-    const int fit = std::max(1, qRound(label.height() / QFontMetricsF(label.font()).lineSpacing()));
+    const auto widen = [&label](int width) { label.resize(width, label.height()); };
+    const int designed = label.width();
+    for (int width = designed + 1; !fits() && width <= widest; ++width)
+        widen(width);
     QFont font = label.font();
-    for (int stretch = 99; lines() > fit && stretch >= 90; --stretch) {
-        font.setStretch(stretch);
+    const double smallest = font.pointSizeF() * 0.6;
+    while (!fits() && font.pointSizeF() - 0.5 >= smallest) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
         label.setFont(font);
     }
+    const int grown = label.width();
+    for (int width = designed; width < grown; ++width) {
+        widen(width);
+        if (fits())
+            return;
+    }
+    widen(grown);
+}
+
+// The widest a label may grow, in pixels: up to the nearest control whose left edge lies right of
+// the label's box and which shares some of its rows, or to the client area's right edge.
+int WidestCaption(const FormDesign& form, const ControlDesign& label)
+{
+    const QRect place = TwipsToPixels(label.place);
+    int right = TwipsToPixels(form.clientTwips.width());
+    for (const ControlDesign& other : form.controls) {
+        const QRect beside = TwipsToPixels(other.place);
+        if (beside.left() > place.right() && beside.top() <= place.bottom() &&
+            beside.bottom() >= place.top())
+            right = std::min(right, beside.left());
+    }
+    return std::max(place.width(), right - place.left());
 }
 
 QLineEdit* CreateTextBox(const ControlDesign& design, QWidget* client)
@@ -180,9 +206,17 @@ QRect TwipsToPixels(const TwipsRect& place)
             TwipsToPixels(place.height)};
 }
 
+bool CaptionShowsWhole(const QString& caption, const QFont& font, QSize box)
+{
+    const QRect needed =
+        QFontMetrics(font).boundingRect(QRect(0, 0, box.width(), QWIDGETSIZE_MAX),
+                                        Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, caption);
+    return needed.width() <= box.width() && needed.height() <= box.height() + 1;
+}
+
 QFont DesignedFont(const DesignFont& design)
 {
-    QFont font(QStringLiteral("ＭＳ Ｐゴシック"));
+    QFont font(DesignFontFamily());
     font.setPointSizeF(design.points);
     font.setBold(design.bold);
     return font;
@@ -229,7 +263,7 @@ void Form::createControls()
         if (design.kind != ControlKind::MultiLineTextBox)
             control->setFont(DesignedFont(design.font));
         if (auto* label = qobject_cast<QLabel*>(control))
-            FitCaption(*label);
+            FitCaption(*label, WidestCaption(m_design, design));
     }
     for (const ControlDesign& design : m_design.controls) {
         if (design.kind == ControlKind::Label)

@@ -17,8 +17,8 @@
 //
 // Places and sizes are in twips (1/1440 inch): 15 twips are one device-independent pixel, so Qt's
 // high-DPI scaling serves displays of other densities; TwipsToPixels rounds to the nearest pixel.
-// Every font is "ＭＳ Ｐゴシック", which the program's start (shared::SetUpApplication) maps to the
-// Japanese fonts installed on Linux.
+// Every font is "ＭＳ Ｐゴシック" where the system has it, else the family the program's start
+// (shared::SetUpApplication) chose from what the system has (shared/Appearance.h).
 
 #include "shared/Modal.h"
 
@@ -111,8 +111,11 @@ struct FormDesign {
 
 int TwipsToPixels(int twips);
 QRect TwipsToPixels(const TwipsRect& place);
-// "ＭＳ Ｐゴシック" in the given size and weight.
+// The designs' font (shared::DesignFontFamily()) in the given size and weight.
 QFont DesignedFont(const DesignFont& font);
+// Whether a label's caption in that font shows whole in a box of that size: every line, none wider
+// than the box, a descender's last pixel row aside.
+bool CaptionShowsWhole(const QString& caption, const QFont& font, QSize box);
 
 class Form : public QMainWindow {
     Q_OBJECT
@@ -138,6 +141,8 @@ public:
     // Loads the file at path into the box that the "開く" button fills, as that button does once
     // a file is chosen: the file named on the command line or opened from the file manager.
     void openFile(const QString& path);
+
+    const FormDesign& design() const { return m_design; }
 
 protected:
     FileDialog& fileDialog() const { return *m_fileDialog; }

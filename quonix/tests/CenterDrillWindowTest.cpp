@@ -89,6 +89,7 @@ private slots:
     void layout_data();
     void layout();
     void labelsAreTransparentAndCovered();
+    void labelsShowWholeInEveryFontOfTheChoice();
     void accessibleNames_data();
     void accessibleNames();
     void tabOrder();
@@ -182,6 +183,13 @@ void CenterDrillWindowTest::labelsAreTransparentAndCovered()
     shared::testing::CheckCovers(window(), QStringLiteral("Text1"), QStringLiteral("Label35"));
     shared::testing::CheckCovers(window(), QStringLiteral("Text6"), QStringLiteral("Label7"));
     shared::testing::CheckCovers(window(), QStringLiteral("Command15"), QStringLiteral("Label24"));
+}
+
+// Whichever font the start chooses on this machine, no caption is cut.
+void CenterDrillWindowTest::labelsShowWholeInEveryFontOfTheChoice()
+{
+    shared::testing::CheckLabelsWithEachFont([] { return std::make_unique<CenterDrillWindow>(); },
+                                             4);
 }
 
 void CenterDrillWindowTest::accessibleNames_data()

@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -27,6 +29,25 @@
 namespace shared::testing {
 
 namespace {
+
+// The pixels the caption inks when laid out as a label of that width lays it out, unclipped.
+QRect InkOf(const QString& caption, const QFont& font, int width)
+{
+    QImage image(width + 300, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QRect(0, 0, width, 300),
+                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextDontClip, caption);
+    painter.end();
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != qRgb(255, 255, 255))
+                ink |= QRect(x, y, 1, 1);
+    return ink;
+}
 
 void CheckColours(QWidget& widget, const DesignRow& row)
 {
@@ -71,11 +92,23 @@ void CheckControl(const Form& window, const DesignRow& row)
 
     QCOMPARE(widget.metaObject()->className(), row.className);
     QCOMPARE(widget.parentWidget(), window.centralWidget());
-    QCOMPARE(widget.geometry(), TwipsToPixels(TwipsRect{row.left, row.top, row.width, row.height}));
-
+    const QRect place = TwipsToPixels(TwipsRect{row.left, row.top, row.width, row.height});
     const QFont font = widget.font();
-    QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
-    QCOMPARE(font.pointSizeF(), row.points);
+    auto* label = qobject_cast<QLabel*>(&widget);
+    if (label &&
+        !CaptionShowsWhole(label->text(), DesignedFont({row.points, row.bold}), place.size())) {
+        // Fitted to the chosen font: wider to the right, a smaller font, or both.
+        QCOMPARE(widget.pos(), place.topLeft());
+        QCOMPARE(widget.height(), place.height());
+        QVERIFY(widget.width() >= place.width());
+        QVERIFY(font.pointSizeF() <= row.points);
+        QVERIFY(widget.width() > place.width() || font.pointSizeF() < row.points);
+    } else {
+        QCOMPARE(widget.geometry(), place);
+        QCOMPARE(font.pointSizeF(), row.points);
+    }
+
+    QCOMPARE(font.family(), DesignFontFamily());
     QCOMPARE(font.bold(), row.bold);
     QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
     QCOMPARE(QFontInfo(font).family(), DesignFontFamily());
@@ -170,13 +203,44 @@ void CheckLabels(const Form& window, qsizetype count)
         label->render(&alone, {}, {}, QWidget::DrawChildren);
         QCOMPARE(alone.toImage().pixelColor(label->width() - 1, label->height() - 1),
                  QColor(Qt::magenta));
-        QVERIFY2(label->wordWrap(), qUtf8Printable(label->objectName()));
-        // Every line of the caption shows (a descender's last pixel row aside).
+        const QString name = label->font().family() + u' ' + label->objectName();
+        QVERIFY2(label->wordWrap(), qUtf8Printable(name));
+        // Every line of the caption shows (a descender's last pixel row aside), no word runs past
+        // the right edge, and no control hides any of it that the design does not lay over it.
         QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1,
-                 qUtf8Printable(label->objectName()));
+                 qUtf8Printable(name));
+        const QRect ink = InkOf(label->text(), label->font(), label->width());
+        QVERIFY2(QRect(0, 0, label->width(), label->height() + 1).contains(ink),
+                 qUtf8Printable(name));
+        const auto& rows = window.design().controls;
+        const QRect designed = TwipsToPixels(
+            std::ranges::find(rows, label->objectName(), &ControlDesign::name)->place);
+        for (const ControlDesign& other : rows) {
+            const QRect place = TwipsToPixels(other.place);
+            if (other.kind != ControlKind::Label && !place.intersects(designed))
+                QVERIFY2(!place.intersects(ink.translated(label->pos())),
+                         qUtf8Printable(name + QStringLiteral(" under ") + other.name));
+        }
         QCOMPARE(label->alignment(), Qt::AlignLeft | Qt::AlignTop);
         QCOMPARE(label->focusPolicy(), Qt::NoFocus);
     }
+}
+
+void CheckLabelsWithEachFont(const std::function<std::unique_ptr<Form>()>& makeWindow,
+                             qsizetype count)
+{
+    QStringList families;
+    for (const QString& family : QFontDatabase::families())
+        if (DesignFontCandidates().contains(family, Qt::CaseInsensitive))
+            families << family;
+    families << QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    const QString chosen = DesignFontFamily();
+    for (const QString& family : families) {
+        UseDesignFontFamily(family);
+        const std::unique_ptr<Form> window = makeWindow();
+        CheckLabels(*window, count);
+    }
+    UseDesignFontFamily(chosen);
 }
 
 QStringList AccessibleNames(const Form& window, const QString& name)

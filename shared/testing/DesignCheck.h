@@ -11,6 +11,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 // Checks of a program's window against its design, for the window tests of both programs. Each
@@ -42,9 +44,15 @@ void CheckControl(const Form& window, const DesignRow& row);
 void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixels,
                       QPoint clientPlacePixels);
 
-// Every label draws only its wrapped text on a transparent ground, shows all of its lines,
-// takes no focus, and there are `count` of them.
+// Every label draws only its wrapped text on a transparent ground, shows all of it (every line,
+// nothing past its right edge or under a control to its right), takes no focus, and there are
+// `count` of them.
 void CheckLabels(const Form& window, qsizetype count);
+
+// CheckLabels on a window that makeWindow makes for each family of DesignFontCandidates() that the
+// system has and for the system's default UI font, each drawing the designed fonts.
+void CheckLabelsWithEachFont(const std::function<std::unique_ptr<Form>()>& makeWindow,
+                             qsizetype count);
 
 // What a screen reader tells of the control: its own name, then the names of the labels that
 // name it (on Linux an editable combo box's own name is its text).

@@ -109,14 +109,17 @@ void AboutWindowTest::thirdPartyPartsHaveTheirLicences_data()
     QTest::addColumn<QString>("part");
     QTest::addColumn<QString>("licence");
 
-    QTest::newRow("Qt, the running version") << QStringLiteral("Qt ") + QLatin1String(qVersion())
-                                             << "LGPL-3.0-only";
-    QTest::newRow("QScintilla") << "QScintilla 2.13.3" << "GPL-3.0-only";
-    QTest::newRow("Scintilla") << "Scintilla" << "Scintilla License (HPND)";
+    QTest::newRow("Qt, the running version")
+        << QStringLiteral("Qt ") + QLatin1String(qVersion()) << "LGPL-3.0-only";
+    QTest::newRow("QScintilla") << "QScintilla 2.13.3"
+                                << "GPL-3.0-only";
+    QTest::newRow("Scintilla") << "Scintilla"
+                               << "Scintilla License (HPND)";
 #ifdef Q_OS_WIN
     QTest::newRow("GCC runtime") << "GCC ランタイム（libstdc++, libgcc）"
                                  << "GPL-3.0-or-later WITH GCC-exception-3.1";
-    QTest::newRow("winpthreads") << "mingw-w64 winpthreads" << "MIT";
+    QTest::newRow("winpthreads") << "mingw-w64 winpthreads"
+                                 << "MIT";
 #else
     QTest::newRow("IPA font") << "IPAフォント（fonts-ipafont-gothic）"
                               << "IPA Font License Agreement v1.0";

@@ -84,7 +84,7 @@ public:
 
 void FormTest::initTestCase()
 {
-    InstallFontSubstitutes();
+    ChooseDesignFont();
 }
 
 void FormTest::twipsRoundToTheNearestPixel_data()

@@ -185,7 +185,7 @@ int CopiesInsideTheEdge(TextBox& box, const QString& unit)
 void TextBoxTest::initTestCase()
 {
     shared::InstallJapaneseTranslations(*QCoreApplication::instance());
-    shared::InstallFontSubstitutes();
+    shared::ChooseDesignFont();
 }
 
 void TextBoxTest::init()

@@ -89,7 +89,7 @@ const QString kFullWidthPosition = u"ｘ５０．ｙ\u2212３０．"_qs;
 
 void TypingTest::initTestCase()
 {
-    InstallFontSubstitutes();
+    ChooseDesignFont();
 }
 
 void TypingTest::init()

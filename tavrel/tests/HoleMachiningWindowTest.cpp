@@ -134,6 +134,7 @@ private slots:
     void layout_data();
     void layout();
     void labelsAreTransparentAndCovered();
+    void labelsShowWholeInEveryFontOfTheChoice();
     void accessibleNames_data();
     void accessibleNames();
     void tabOrder();
@@ -252,6 +253,14 @@ void HoleMachiningWindowTest::labelsAreTransparentAndCovered()
     auto& notice = window().control<QLabel>("Label13");
     const int lineHeight = QFontMetrics(notice.font()).lineSpacing();
     QCOMPARE(notice.heightForWidth(notice.width()) / lineHeight, 2);
+}
+
+// Whichever font the start chooses on this machine, no caption is cut ("工具2　ON",
+// "NC文自動作成BOX").
+void HoleMachiningWindowTest::labelsShowWholeInEveryFontOfTheChoice()
+{
+    shared::testing::CheckLabelsWithEachFont([] { return std::make_unique<HoleMachiningWindow>(); },
+                                             21);
 }
 
 void HoleMachiningWindowTest::accessibleNames_data()
