@@ -389,7 +389,12 @@ void HoleCheckView::stampHoles()
 
 QString HoleCheckView::describe(std::size_t hole) const
 {
-    return Describe(*m_reading, hole);
+    QString text = Describe(*m_reading, hole);
+    if (m_time) {
+        const double soFar = m_time->secondsAt(m_reading->holes[hole].line);
+        text += QStringLiteral("\nこの穴まで ") + QString::fromStdString(nc::DurationText(soFar));
+    }
+    return text;
 }
 
 void HoleCheckView::drawBeneathHoles(QPainter& /*painter*/) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "nc/HoleCheck.h"
+#include "nc/MachiningTime.h"
 
 #include <QColor>
 #include <QImage>
@@ -26,7 +27,8 @@ namespace holecheck {
 //
 // The wheel zooms about the pointer, a drag pans and a double-click fits all holes and the
 // origin again; until the operator zooms or pans, every new reading is fitted. Hovering a hole
-// tells its line, X, Y, tool, cycle, depth and warnings; clicking it emits holeChosen.
+// tells its line, X, Y, tool, cycle, depth, warnings and the time until it is drilled; clicking
+// it emits holeChosen.
 //
 // A reading may hold millions of holes. Each paint maps every hole to its pixel and keeps one
 // hole per pixel, a warned one before the others; only those are drawn, stamped straight into
@@ -40,6 +42,9 @@ public:
 
     // The reading must stay as it is until the next call; nullptr draws no holes.
     void setReading(const nc::HoleReading* reading);
+    // The reading's machining time, for the hover text "この穴まで 1:23"; nullptr for none. It
+    // must stay as it is until the next call.
+    void setLineTimes(const nc::MachiningTime* time) { m_time = time; }
 
     // A text shown alone in place of the drawing, such as that the box holds no program; empty
     // to draw again.
@@ -98,6 +103,7 @@ private:
     void hover(QPoint pixel);
 
     const nc::HoleReading* m_reading = nullptr;
+    const nc::MachiningTime* m_time = nullptr;
     QString m_notice;
     QPointF m_min, m_max; // the holes' bounds, origin included
     QPointF m_centre;     // mm at the centre of the widget

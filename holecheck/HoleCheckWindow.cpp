@@ -4,6 +4,7 @@
 #include "holecheck/HoleCheckWindow.h"
 
 #include "holecheck/HoleCheckView.h"
+#include "holecheck/MachiningTimePanel.h"
 #include "shared/TextBox.h"
 #include "shared/ToolWindow.h"
 
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include <bit>
+#include <mutex>
 #include <new>
 #include <string_view>
 
@@ -108,16 +110,48 @@ QPixmap Swatch(const QColor& colour)
 
 } // namespace
 
+class SharedTimeSettings {
+public:
+    void set(const nc::MachiningTimeSettings& settings)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_settings = settings;
+    }
+    nc::MachiningTimeSettings get() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_settings;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    nc::MachiningTimeSettings m_settings;
+};
+
+namespace {
+
+// The reading of the window's own, timed at the rates it was given last.
+ReadFunction TimedReading(std::shared_ptr<const SharedTimeSettings> rates)
+{
+    return [rates = std::move(rates)](std::string_view text) -> CheckReading {
+        return nc::ReadTimedHoles(text, rates->get());
+    };
+}
+
+} // namespace
+
 HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, std::size_t tools,
                                  QWidget* owner, ReadFunction read)
     : QWidget(owner, Qt::Window), m_sources(std::move(sources)),
-      m_reader(*this, std::move(read),
-               [this](std::optional<nc::HoleReading> reading) { arrived(std::move(reading)); })
+      m_rates(std::make_shared<SharedTimeSettings>()),
+      m_reader(*this, read ? std::move(read) : TimedReading(m_rates),
+               [this](std::optional<CheckReading> reading) { arrived(std::move(reading)); })
 {
     setObjectName(QStringLiteral("HoleCheckWindow"));
     setWindowTitle(kName);
     shared::SetUpToolWindow(*this, objectName(), QSize(980, 560));
     createControls();
+    m_rates->set(m_timePanel->profile().settings);
     m_view->setToolCount(tools);
     connectEvents();
 }
@@ -158,6 +192,8 @@ void HoleCheckWindow::createControls()
     m_legendLabel->setBuddy(m_legend);
     side->addWidget(m_legendLabel);
     side->addWidget(m_legend);
+    m_timePanel = new MachiningTimePanel(this);
+    side->addWidget(m_timePanel);
 
     m_warningList = new WarningList(this);
     m_warnings = new QListView(this);
@@ -209,6 +245,10 @@ void HoleCheckWindow::connectEvents()
         });
     }
     connect(m_view, &HoleCheckView::holeChosen, this, &HoleCheckWindow::moveCaret);
+    connect(m_timePanel, &MachiningTimePanel::profileChanged, this, [this] {
+        m_rates->set(m_timePanel->profile().settings);
+        reload();
+    });
     // Queued: the view is painting when it tells.
     connect(m_view, &HoleCheckView::drawingFailed, this, &HoleCheckWindow::outOfMemory,
             Qt::QueuedConnection);
@@ -294,22 +334,25 @@ void HoleCheckWindow::reload()
     m_status->setText(QStringLiteral("読み込み中…"));
 }
 
-void HoleCheckWindow::arrived(std::optional<nc::HoleReading> reading)
+void HoleCheckWindow::arrived(std::optional<CheckReading> reading)
 {
     if (reading)
-        showReading(std::move(*reading));
+        showReading(std::move(reading->holes), std::move(reading->time));
     else
         outOfMemory();
 }
 
-void HoleCheckWindow::showReading(nc::HoleReading reading)
+void HoleCheckWindow::showReading(nc::HoleReading reading, std::optional<nc::MachiningTime> time)
 {
     clearReading();
     m_reading = std::move(reading);
+    m_time = std::move(time);
     try {
         m_view->setReading(&m_reading);
+        m_view->setLineTimes(m_time ? &*m_time : nullptr);
         m_warningList->setReading(&m_reading);
         fillLegend();
+        m_timePanel->setTime(m_time ? &*m_time : nullptr, &m_reading);
     } catch (const std::bad_alloc&) {
         outOfMemory();
         return;
@@ -324,10 +367,13 @@ void HoleCheckWindow::clearReading()
 {
     m_view->setNotice({});
     m_view->setReading(nullptr);
+    m_view->setLineTimes(nullptr);
     m_warningList->setReading(nullptr);
     m_legend->clear();
     m_legendLabel->setText(QStringLiteral("工具"));
+    m_timePanel->setTime(nullptr, nullptr);
     m_reading = {};
+    m_time.reset();
 }
 
 void HoleCheckWindow::outOfMemory()

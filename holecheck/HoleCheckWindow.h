@@ -22,6 +22,8 @@
 // - The title tells the counts, "穴位置の確認 — 穴 24、警告 1"; a legend gives each tool's colour,
 //   cycle and hole count. The list of warnings holds those that the reading keeps, and a last row
 //   counts the rest, "ほか 5 件".
+// - Below the legend, the machining time per tool (MachiningTimePanel), taken in the same reading
+//   at the rates of the machine in use; hovering a hole also tells the time until it is drilled.
 
 #include "holecheck/ReadingThread.h"
 #include "nc/HoleCheck.h"
@@ -31,6 +33,8 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -47,6 +51,8 @@ class TextBox;
 namespace holecheck {
 
 class HoleCheckView;
+class MachiningTimePanel;
+class SharedTimeSettings;
 class WarningList;
 
 struct HoleCheckSource {
@@ -62,9 +68,10 @@ public:
 
     // tools: how many tools the program offers, each drawn in a colour of its own. The owner (the
     // program's window) deletes the window; a box that goes before it is forgotten, and the
-    // window shows nothing while that box is the one chosen. read is nc::ReadHoles but in tests.
+    // window shows nothing while that box is the one chosen. read is nc::ReadTimedHoles at the
+    // rates of the machine in use, but in tests.
     HoleCheckWindow(std::vector<HoleCheckSource> sources, std::size_t tools, QWidget* owner,
-                    ReadFunction read = nc::ReadHoles);
+                    ReadFunction read = {});
     ~HoleCheckWindow() override;
 
     // Shows the window, reading its box, or raises it when it is shown already.
@@ -83,8 +90,8 @@ private:
     void boxChanged(const shared::TextBox& box);
     void boxGone(std::size_t source);
     void reload();
-    void arrived(std::optional<nc::HoleReading> reading);
-    void showReading(nc::HoleReading reading);
+    void arrived(std::optional<CheckReading> reading);
+    void showReading(nc::HoleReading reading, std::optional<nc::MachiningTime> time = {});
     void clearReading();
     void outOfMemory();
     void fillLegend();
@@ -95,15 +102,19 @@ private:
 
     std::vector<HoleCheckSource> m_sources; // a box's nullptr once it is gone
     nc::HoleReading m_reading;
-    QComboBox* m_boxChoice = nullptr; // none with one box only
+    std::optional<nc::MachiningTime> m_time; // of m_reading
+    QComboBox* m_boxChoice = nullptr;        // none with one box only
     HoleCheckView* m_view = nullptr;
     QListWidget* m_legend = nullptr;
     QLabel* m_legendLabel = nullptr; // says by which rule the tools were read
     QListView* m_warnings = nullptr;
     WarningList* m_warningList = nullptr;
     QLabel* m_status = nullptr;
+    MachiningTimePanel* m_timePanel = nullptr;
     QTimer m_follow;
-    bool m_stale = true;    // the box changed while the window was hidden
+    bool m_stale = true; // the box changed while the window was hidden
+    // The rates that the reading thread times by, set on the window's thread.
+    std::shared_ptr<SharedTimeSettings> m_rates;
     ReadingThread m_reader; // last: it goes first, while what it hands back to is still there
 };
 

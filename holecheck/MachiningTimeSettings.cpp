@@ -103,10 +103,24 @@ MachiningTimeProfile LoadMachiningTimeSettings()
         return profile;
     }
     const QStringList names = machines::MachineNames(*file);
-    const QString chosen = QSettings(ChoicePath(), QSettings::IniFormat).value(kChoiceKey).toString();
+    const QString chosen =
+        QSettings(ChoicePath(), QSettings::IniFormat).value(kChoiceKey).toString();
     if (names.contains(chosen))
         return MachiningTimeOf(*file, chosen, path);
     return names.isEmpty() ? MachiningTimeProfile{} : MachiningTimeOf(*file, names.front(), path);
+}
+
+MachiningTimeProfile LoadMachiningTime(const QString& machine)
+{
+    const QString path = shared::MachineProfilesPath();
+    const auto file = machines::ReadProfilesFile(path);
+    if (!file) {
+        MachiningTimeProfile profile;
+        profile.machine = machine;
+        profile.problem = file.error().message;
+        return profile;
+    }
+    return MachiningTimeOf(*file, machine, path);
 }
 
 std::expected<void, QString> SaveMachiningTimeSettings(const MachiningTimeProfile& profile)

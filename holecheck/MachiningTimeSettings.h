@@ -37,6 +37,8 @@ void SetMachiningTime(serial::IniDocument& file, const QString& machine,
 
 // The profile in use, read from shared::MachineProfilesPath().
 MachiningTimeProfile LoadMachiningTimeSettings();
+// The machine's rates from that file; the first values for a machine that it does not hold.
+MachiningTimeProfile LoadMachiningTime(const QString& machine);
 // Saves the profile's keys into its machine's section and makes it the one in use; the message
 // that names the file and the reason where it cannot be written.
 std::expected<void, QString> SaveMachiningTimeSettings(const MachiningTimeProfile& profile);

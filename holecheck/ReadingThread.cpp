@@ -61,7 +61,7 @@ void ReadingThread::run()
         const std::uint64_t number = m_newest;
         lock.unlock();
 
-        auto reading = std::make_shared<std::optional<nc::HoleReading>>();
+        auto reading = std::make_shared<std::optional<CheckReading>>();
         try {
             *reading = m_read(*text);
         } catch (const std::bad_alloc&) {
@@ -84,7 +84,7 @@ void ReadingThread::run()
     }
 }
 
-void ReadingThread::deliver(std::uint64_t number, std::optional<nc::HoleReading> reading)
+void ReadingThread::deliver(std::uint64_t number, std::optional<CheckReading> reading)
 {
     if (number != m_newest)
         return;

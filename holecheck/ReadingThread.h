@@ -4,6 +4,7 @@
 #pragma once
 
 #include "nc/HoleCheck.h"
+#include "nc/MachiningTime.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -13,13 +14,26 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 class QObject;
 
 namespace holecheck {
 
-// How a text is read: nc::ReadHoles, or in tests a reading that waits or runs out of memory.
-using ReadFunction = std::function<nc::HoleReading(std::string_view)>;
+// The holes of a text and, unless the reading was one of holes alone, their machining time.
+struct CheckReading {
+    CheckReading(nc::HoleReading holes = {}) : holes(std::move(holes)) {}
+    CheckReading(nc::TimedReading timed)
+        : holes(std::move(timed.holes)), time(std::move(timed.time))
+    {
+    }
+
+    nc::HoleReading holes;
+    std::optional<nc::MachiningTime> time;
+};
+
+// How a text is read: nc::ReadTimedHoles, or in tests a reading that waits or runs out of memory.
+using ReadFunction = std::function<CheckReading(std::string_view)>;
 
 // Reads the check window's texts on a thread of its own, so that a program of millions of lines
 // never holds the window, and hands each reading back on the thread of `receiver`.
@@ -30,7 +44,7 @@ using ReadFunction = std::function<nc::HoleReading(std::string_view)>;
 class ReadingThread {
 public:
     // done(reading): on receiver's thread, for the newest text only; empty where memory ran out.
-    using Done = std::function<void(std::optional<nc::HoleReading>)>;
+    using Done = std::function<void(std::optional<CheckReading>)>;
 
     ReadingThread(QObject& receiver, ReadFunction read, Done done);
     // Waits for the reading under way, if any, and drops it.
@@ -46,7 +60,7 @@ public:
 
 private:
     void run();
-    void deliver(std::uint64_t number, std::optional<nc::HoleReading> reading);
+    void deliver(std::uint64_t number, std::optional<CheckReading> reading);
 
     QObject& m_receiver;
     const ReadFunction m_read;

@@ -481,8 +481,8 @@ private:
         told.stepX = m_stepX;
         told.stepY = m_stepY;
         // A block of positions has its X in told.x: read once, in readPositions.
-        told.wordX = block.noPosition ? value(Block::X, true)
-                                      : std::numeric_limits<double>::quiet_NaN();
+        told.wordX =
+            block.noPosition ? value(Block::X, true) : std::numeric_limits<double>::quiet_NaN();
         told.wordZ = value(Block::Z, true);
         told.wordR = value(Block::R, true);
         told.wordQ = value(Block::Q, true);

@@ -102,13 +102,13 @@ HoleReading ReadHoles(std::string_view program);
 // F as written.
 struct ReadBlock {
     std::uint32_t line = 0;
-    int motion = -1;       // the group 1 code written: 0 to 3, 80 or a cycle; -1 none
-    int cycle = 0;         // the cycle mode after the block; 0 none
-    int retract = 0;       // 98 or 99 written; 0 neither
-    bool absolute = true;  // after the block
-    bool positions = true; // its X and Y are positions: no G04, G10, G28, G30, G52, G53 or G92
-    bool dwell = false;    // G04
-    bool machine = false;  // G28, G30 or G53: a move to a place only the machine knows
+    int motion = -1;         // the group 1 code written: 0 to 3, 80 or a cycle; -1 none
+    int cycle = 0;           // the cycle mode after the block; 0 none
+    int retract = 0;         // 98 or 99 written; 0 neither
+    bool absolute = true;    // after the block
+    bool positions = true;   // its X and Y are positions: no G04, G10, G28, G30, G52, G53 or G92
+    bool dwell = false;      // G04
+    bool machine = false;    // G28, G30 or G53: a move to a place only the machine knows
     bool toolChange = false; // an M06 of a program read by ToolRule::ToolChange
     bool hasX = false;
     bool hasY = false;

@@ -5,12 +5,12 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
-#include <tuple>
-#include <utility>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace nc {
 
@@ -50,9 +50,8 @@ Moves Series(double first, double step, double count, double rate, double accele
     if (count <= 0 || rate <= 0)
         return moves;
     const double perSecond = rate / 60;
-    const double threshold = accelerationG > 0
-                                 ? perSecond * perSecond / (accelerationG * kStandardGravity)
-                                 : 0.0;
+    const double threshold =
+        accelerationG > 0 ? perSecond * perSecond / (accelerationG * kStandardGravity) : 0.0;
     double done = 0;
     // Below the threshold, and any of negative length (a clearance beyond the peck), one by one.
     for (; done < count && first + done * step < threshold; ++done) {
@@ -99,8 +98,7 @@ HoleBody Body(int cycle, double depth, double q, double p, double feed,
     body.feedsOut = FeedsOut(cycle);
     const double g = settings.accelerationG;
     const bool pecks = (cycle == 73 || cycle == 83) && q > 0;
-    const double pecksCount =
-        pecks ? std::max(1.0, std::ceil((depth - kSameDepth) / q)) : 1.0;
+    const double pecksCount = pecks ? std::max(1.0, std::ceil((depth - kSameDepth) / q)) : 1.0;
     const double back = cycle == 83 ? settings.peckClearance : settings.peckRetract;
     const double rate = std::isfinite(feed) ? feed : 0.0;
     if (pecksCount == 1) {
@@ -498,8 +496,8 @@ double MachiningTime::secondsAt(std::uint32_t line) const
 TimedReading ReadTimedHoles(std::string_view program, const MachiningTimeSettings& settings)
 {
     // One allocation for the lines' times, as the reading makes one for its holes.
-    Timer timer(settings, static_cast<std::size_t>(
-                              std::count(program.begin(), program.end(), '\n')) + 1);
+    Timer timer(settings,
+                static_cast<std::size_t>(std::count(program.begin(), program.end(), '\n')) + 1);
     TimedReading timed;
     timed.holes = ReadHolesTelling(program, timer);
     timed.time = timer.take();

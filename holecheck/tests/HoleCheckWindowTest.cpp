@@ -4,6 +4,7 @@
 #include "holecheck/HoleCheckWindow.h"
 
 #include "holecheck/HoleCheckView.h"
+#include "holecheck/MachiningTimePanel.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
 #include "shared/ToolWindow.h"
@@ -607,7 +608,15 @@ void HoleCheckWindowTest::hoverTellsTheHole()
     QTest::mouseMove(&view, {1, 1});
     QTest::mouseMove(&view, view.pixelOf({50, -30}));
     QTRY_VERIFY(QToolTip::isVisible());
-    QTEST(QToolTip::text(), "tip");
+    // Then the time until the hole is drilled, at the rates of the machine in use (worked by hand
+    // in MachiningTimeTest and MachiningTimeWindowTest).
+    QFETCH(QString, tip);
+    const auto* panel = window->findChild<holecheck::MachiningTimePanel*>();
+    QVERIFY(panel);
+    const double soFar = nc::ReadTimedHoles(program.toStdString(), panel->profile().settings)
+                             .time.secondsAt(tip.section(QStringLiteral("行目"), 0, 0).toUInt());
+    QCOMPARE(QToolTip::text(),
+             tip + QStringLiteral("\nこの穴まで ") + QString::fromStdString(nc::DurationText(soFar)));
 }
 
 void HoleCheckWindowTest::wheelZoomsAboutThePointer()

@@ -82,11 +82,16 @@ void MachiningTimeSettingsTest::badValueIsNamedAndLeftAtItsFirstValue_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("key");
-    QTest::newRow("rapid zero") << "rapidY=0" << "rapidY";
-    QTest::newRow("rapid not a number") << "rapidZ=fast" << "rapidZ";
-    QTest::newRow("negative clearance") << "peckClearance=-1" << "peckClearance";
-    QTest::newRow("infinite acceleration") << "accelerationG=inf" << "accelerationG";
-    QTest::newRow("tool change yes") << "firstToolChange=yes" << "firstToolChange";
+    QTest::newRow("rapid zero") << "rapidY=0"
+                                << "rapidY";
+    QTest::newRow("rapid not a number") << "rapidZ=fast"
+                                        << "rapidZ";
+    QTest::newRow("negative clearance") << "peckClearance=-1"
+                                        << "peckClearance";
+    QTest::newRow("infinite acceleration") << "accelerationG=inf"
+                                           << "accelerationG";
+    QTest::newRow("tool change yes") << "firstToolChange=yes"
+                                     << "firstToolChange";
 }
 
 void MachiningTimeSettingsTest::badValueIsNamedAndLeftAtItsFirstValue()
@@ -95,8 +100,8 @@ void MachiningTimeSettingsTest::badValueIsNamedAndLeftAtItsFirstValue()
     QFETCH(QString, key);
     const serial::IniDocument file(("[M1]\nrapidX=20000\n" + line + "\n").toStdString());
     const auto profile = holecheck::MachiningTimeOf(file, "M1", "/shop/machines.ini");
-    for (const QString& named : {QDir::toNativeSeparators("/shop/machines.ini"), QString("M1"), key,
-                                 line.section('=', 1)})
+    for (const QString& named :
+         {QDir::toNativeSeparators("/shop/machines.ini"), QString("M1"), key, line.section('=', 1)})
         QVERIFY2(profile.problem.contains("「" + named + "」"), qPrintable(profile.problem));
     const nc::MachiningTimeSettings first;
     QCOMPARE(profile.settings.rapidX, 20000.0);

@@ -65,8 +65,7 @@ int main(int argc, char** argv)
         const nc::TimedReading timed = nc::ReadTimedHoles(text, settings);
         std::printf("program %s\n", argv[i]);
         for (const nc::ToolTime& tool : timed.time.tools) {
-            const std::string name =
-                tool.tool == nc::kNoTool ? "-" : timed.holes.tools[tool.tool];
+            const std::string name = tool.tool == nc::kNoTool ? "-" : timed.holes.tools[tool.tool];
             std::printf("tool %s %.9f %.9f %.9f %.9f %.9f %.9f\n", name.c_str(), tool.feedSeconds,
                         tool.rapidSeconds, tool.dwellSeconds, tool.toolChangeSeconds,
                         tool.feedMillimetres, tool.rapidMillimetres);

@@ -152,9 +152,9 @@ TEST(MachiningTimeTest, TWordsTakeNoToolChange)
 
 TEST(MachiningTimeTest, TimeSoFarPerLine)
 {
-    const auto timed = ReadTimedHoles(std::string(kStart) +
-                                          "G98G81X10.Y5.Z-5.R2.F60.\nX20.Y5.\n(END)\nM30\nX0\n",
-                                      HandSettings());
+    const auto timed =
+        ReadTimedHoles(std::string(kStart) + "G98G81X10.Y5.Z-5.R2.F60.\nX20.Y5.\n(END)\nM30\nX0\n",
+                       HandSettings());
     const nc::MachiningTime& time = timed.time;
     ASSERT_EQ(time.lineSeconds.size(), 6U);
     EXPECT_NEAR(time.secondsAt(1), 5, kTolerance);
@@ -171,8 +171,8 @@ TEST(MachiningTimeTest, TimeSoFarPerLine)
 // each axis has moved once.
 TEST(MachiningTimeTest, FirstMovesAreNotTimed)
 {
-    const auto timed = ReadTimedHoles("G00X100.\nY100.\nX0\nT1M06\nX50.Y50.\nZ10.\nX0Y0Z0\n",
-                                      HandSettings());
+    const auto timed =
+        ReadTimedHoles("G00X100.\nY100.\nX0\nT1M06\nX50.Y50.\nZ10.\nX0Y0Z0\n", HandSettings());
     // Only X100 to X0 (1 s) and the last move: X and Y 50 mm, Z 10 mm, 1 s in Y.
     EXPECT_NEAR(timed.time.total.rapidSeconds, 2, kTolerance);
     EXPECT_NEAR(timed.time.total.rapidMillimetres, 100 + std::sqrt(50 * 50 * 2 + 100), kTolerance);
@@ -180,8 +180,8 @@ TEST(MachiningTimeTest, FirstMovesAreNotTimed)
 
 TEST(MachiningTimeTest, FeedWithoutRateIsToldAndNotTimed)
 {
-    const auto timed = ReadTimedHoles(std::string(kStart) + "G01X10.\nF60.\nX20.\n",
-                                      HandSettings());
+    const auto timed =
+        ReadTimedHoles(std::string(kStart) + "G01X10.\nF60.\nX20.\n", HandSettings());
     EXPECT_TRUE(timed.time.feedWithoutRate);
     EXPECT_NEAR(timed.time.total.feedSeconds, 10, kTolerance);
     EXPECT_NEAR(timed.time.total.feedMillimetres, 20, kTolerance);
@@ -199,7 +199,7 @@ TEST(MachiningTimeTest, LongRepeatsAddUp)
 
 struct GoldenCase {
     const char* file;
-    std::vector<double> seconds; // per tool: feed, rapid, tool change
+    std::vector<double> seconds;     // per tool: feed, rapid, tool change
     std::vector<double> millimetres; // per tool: feed, rapid
 };
 
@@ -211,14 +211,16 @@ const GoldenCase kGoldenCases[] = {
     // G83 Z-15 Q3, F100: six pecks, 22 mm of feed, 13.2 s a hole; 85 mm of rapid in the pecks,
     // 17 mm back to R; to the first hole 58.31 mm (0.3 s) and Z50 to 2 (48 mm), to the second
     // 30 mm.
-    {"hole-one-tool.nc", {26.4, 0.3 + 282 * 0.006, 5},
+    {"hole-one-tool.nc",
+     {26.4, 0.3 + 282 * 0.006, 5},
      {44, std::hypot(50, 30) + 48 + 85 + 17 + 30 + 85 + 17}},
     // Then G84 Z-12, F625: 14 mm in and out, 2.688 s a hole, staying at R under G99.
     {"hole-two-tools.nc",
      {26.4, 0.3 + 282 * 0.006, 5, 5.376, 0.3 + 0.288 + 0.18, 5},
      {44, std::hypot(50, 30) + 282, 56, std::hypot(50, 30) + 48 + 30}},
     // G81 Z-1, F500: 3 mm, 0.36 s a hole, 3 mm back to R.
-    {"center-drill.nc", {0.72, 0.3 + 0.288 + 0.018 + 0.18 + 0.018, 5},
+    {"center-drill.nc",
+     {0.72, 0.3 + 0.288 + 0.018 + 0.18 + 0.018, 5},
      {6, std::hypot(50, 30) + 48 + 3 + 30 + 3}},
 };
 
@@ -245,13 +247,12 @@ TEST_P(GoldenTest, TakesTheTimeWorkedByHand)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, GoldenTest, testing::ValuesIn(kGoldenCases),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             for (char& c : name)
-                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Golden, GoldenTest, testing::ValuesIn(kGoldenCases), [](const auto& info) {
+    std::string name = info.param.file;
+    for (char& c : name)
+        c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 // From rest to rest at 1 g: at 100 mm/s full speed needs 1.02 mm to reach and to leave.
 TEST(MachiningTimeTest, AccelerationOnShortAndLongMoves)
@@ -281,8 +282,8 @@ TEST(MachiningTimeTest, AcceleratedPecksAsEachMove)
     for (int k = 1; k <= pecks; ++k) {
         feed += nc::MoveSeconds(k == 1 ? 0.5 : 1.5, 60, g);
         if (k < pecks)
-            rapid += nc::MoveSeconds(0.5 * k, 1200, g) +
-                     nc::MoveSeconds(std::abs(0.5 * k - 1), 1200, g);
+            rapid +=
+                nc::MoveSeconds(0.5 * k, 1200, g) + nc::MoveSeconds(std::abs(0.5 * k - 1), 1200, g);
     }
     rapid += nc::MoveSeconds(30, 1200, g);
     EXPECT_NEAR(timed.time.total.feedSeconds, feed, 1e-9);
