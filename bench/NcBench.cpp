@@ -1028,8 +1028,7 @@ ChoiceFigures MeasureDxfChoice(int n, const QString& path)
         });
         const int paints = Paints().paints(view);
         const auto start = std::chrono::steady_clock::now();
-        while (window.positions().positions.size() != expected ||
-               Paints().paints(view) == paints) {
+        while (window.positions().positions.size() != expected || Paints().paints(view) == paints) {
             const auto turn = std::chrono::steady_clock::now();
             QCoreApplication::processEvents();
             const auto turned = std::chrono::steady_clock::now();
@@ -1038,9 +1037,9 @@ ChoiceFigures MeasureDxfChoice(int n, const QString& path)
             if (turned - start > std::chrono::minutes(1))
                 Fail(QStringLiteral("dxf: the window did not show the choice"));
         }
-        figures.ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                               start)
-                         .count();
+        figures.ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
     });
     return figures;
 }
@@ -1229,8 +1228,8 @@ struct Options {
     int holeCheckLines = 0; // with --holecheck-lines, the check window over that many lines
     int orderRepeat = 0;    // with --order, the order figures alone, each the median of so many
     std::vector<int> dxfSizes{10'000, 100'000};
-    int dxfPointsMb = 0;
-    int sendLines = 0; // with --send-lines, the one sending of a program of that many lines // with --dxf-points-mb, the one import of that many MiB of points
+    int dxfPointsMb = 0; // with --dxf-points-mb, the one import of that many MiB of points
+    int sendLines = 0;   // with --send-lines, the one sending of a program of that many lines
 };
 
 [[noreturn]] void Usage()

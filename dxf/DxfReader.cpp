@@ -264,25 +264,25 @@ private:
         Type type;
     };
     static constexpr std::array<TypeRange, 19> kTypes{{
-        {10, 59, Type::Double},
-        {60, 79, Type::Int16},
-        {90, 99, Type::Int32},
-        {110, 149, Type::Double},
-        {160, 169, Type::Int64},
-        {170, 179, Type::Int16},
-        {210, 239, Type::Double},
-        {270, 289, Type::Int16},
-        {290, 299, Type::Byte},
-        {310, 319, Type::Chunk},
-        {370, 389, Type::Int16},
-        {400, 409, Type::Int16},
-        {420, 429, Type::Int32},
-        {440, 459, Type::Int32},
-        {460, 469, Type::Double},
-        {1004, 1004, Type::Chunk},
-        {1010, 1059, Type::Double},
-        {1060, 1070, Type::Int16},
-        {1071, 1071, Type::Int32},
+        {10, 59, Type::Double},     // points, distances, scale factors, angles
+        {60, 79, Type::Int16},      // flags, counts, colours
+        {90, 99, Type::Int32},      // 32-bit integers
+        {110, 149, Type::Double},   // UCS points, scalars
+        {160, 169, Type::Int64},    // 64-bit integers
+        {170, 179, Type::Int16},    // 16-bit integers
+        {210, 239, Type::Double},   // extrusion directions
+        {270, 289, Type::Int16},    // 16-bit integers
+        {290, 299, Type::Byte},     // boolean flags
+        {310, 319, Type::Chunk},    // binary chunks
+        {370, 389, Type::Int16},    // line weights, plot styles
+        {400, 409, Type::Int16},    // 16-bit integers
+        {420, 429, Type::Int32},    // true colours
+        {440, 459, Type::Int32},    // transparency, long integers
+        {460, 469, Type::Double},   // doubles
+        {1004, 1004, Type::Chunk},  // extended data: a binary chunk
+        {1010, 1059, Type::Double}, // extended data: points, reals
+        {1060, 1070, Type::Int16},  // extended data: 16-bit integers
+        {1071, 1071, Type::Int32},  // extended data: a 32-bit integer
     }};
 
     static Type TypeOf(int code)
@@ -1011,7 +1011,8 @@ private:
                 whole.known = true;
                 whole.columns = whole.rows = 1;
                 whole.layer = m_zeroLayer == kNone ? m_layers.Find("0", false) : m_zeroLayer;
-                m_pending.push_back({m_direct.size(), static_cast<std::uint32_t>(m_inserts.size())});
+                m_pending.push_back(
+                    {m_direct.size(), static_cast<std::uint32_t>(m_inserts.size())});
                 m_inserts.push_back(whole);
                 break;
             }
@@ -1208,8 +1209,8 @@ bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error)
         }
         // The first group is (0, "SECTION") or a comment (999): in R13 and later its code takes
         // two bytes, 00 00 or E7 03; R12 writes 00 then the text, or FF E7 03.
-        const bool wide = groups.starts_with(std::string_view("\0\0", 2)) ||
-                          groups.starts_with("\xE7\x03");
+        const bool wide =
+            groups.starts_with(std::string_view("\0\0", 2)) || groups.starts_with("\xE7\x03");
         return Run(BinaryGroups(groups, wide), drawing, error);
     }
     if (bytes.starts_with("\xEF\xBB\xBF"))
@@ -1222,26 +1223,26 @@ double MillimetresPer(Units units)
     // The US survey foot is 1200/3937 m; the light year and the parsec as the IAU defines them.
     constexpr double kSurveyFoot = 1'200'000.0 / 3937;
     constexpr std::array<double, static_cast<std::size_t>(Units::Unknown) + 1> kMillimetres{
-        0,                  // Unitless
-        25.4,               // Inch
-        304.8,              // Foot
-        1'609'344,          // Mile
-        1,                  // Millimetre
-        10,                 // Centimetre
-        1e3,                // Metre
-        1e6,                // Kilometre
-        25.4e-6,            // Microinch
-        25.4e-3,            // Mil
-        914.4,              // Yard
-        1e-7,               // Angstrom
-        1e-6,               // Nanometre
-        1e-3,               // Micron
-        100,                // Decimetre
-        1e4,                // Decametre
-        1e5,                // Hectometre
-        1e12,               // Gigametre
-        1.495978707e14,     // AstronomicalUnit
-        9.4607304725808e18, // LightYear
+        0,                                           // Unitless
+        25.4,                                        // Inch
+        304.8,                                       // Foot
+        1'609'344,                                   // Mile
+        1,                                           // Millimetre
+        10,                                          // Centimetre
+        1e3,                                         // Metre
+        1e6,                                         // Kilometre
+        25.4e-6,                                     // Microinch
+        25.4e-3,                                     // Mil
+        914.4,                                       // Yard
+        1e-7,                                        // Angstrom
+        1e-6,                                        // Nanometre
+        1e-3,                                        // Micron
+        100,                                         // Decimetre
+        1e4,                                         // Decametre
+        1e5,                                         // Hectometre
+        1e12,                                        // Gigametre
+        1.495978707e14,                              // AstronomicalUnit
+        9.4607304725808e18,                          // LightYear
         1.495978707e14 * 648'000 / std::numbers::pi, // Parsec
         kSurveyFoot,                                 // UsSurveyFoot
         kSurveyFoot / 12,                            // UsSurveyInch

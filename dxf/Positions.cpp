@@ -31,9 +31,8 @@ constexpr double kRowTolerance = 0.01; // mm
 // meet on one position so are written once, for the first one drawn.
 void SortInRows(std::vector<Position>& positions)
 {
-    std::stable_sort(positions.begin(), positions.end(), [](const Position& a, const Position& b) {
-        return a.y < b.y;
-    });
+    std::stable_sort(positions.begin(), positions.end(),
+                     [](const Position& a, const Position& b) { return a.y < b.y; });
     std::vector<Position> rows;
     rows.reserve(positions.size());
     bool backwards = false;
@@ -160,9 +159,7 @@ PositionList ChoosePositions(std::span<const Candidate> candidates, const Groupi
                                  nc::Thousandths(candidates[i].y * scale - list.originY), i});
     }
     {
-        const auto place = [&](std::size_t k) {
-            return std::pair(positions[k].x, positions[k].y);
-        };
+        const auto place = [&](std::size_t k) { return std::pair(positions[k].x, positions[k].y); };
         std::vector<std::size_t> byPosition(positions.size());
         std::iota(byPosition.begin(), byPosition.end(), std::size_t{0});
         std::sort(byPosition.begin(), byPosition.end(), [&](std::size_t a, std::size_t b) {

@@ -55,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const dxf::Candidate& c : drawing.candidates) {
         Check(std::abs(c.x) <= bound && std::abs(c.y) <= bound,
               "every candidate at a position within the bound");
-        Check(c.diameter >= 0 && c.diameter <= bound, "every diameter within the bound, not negative");
+        Check(c.diameter >= 0 && c.diameter <= bound,
+              "every diameter within the bound, not negative");
         Check(!c.point || c.diameter == 0, "a point has no diameter");
         Check(c.layer < drawing.layers.size(), "every candidate on a listed layer");
     }

@@ -530,10 +530,10 @@ class FarCandidates : public testing::TestWithParam<FarRow> {};
 TEST_P(FarCandidates, LeftOutAsNotFinite)
 {
     const FarRow& row = GetParam();
-    const std::string header =
-        row.insunits ? Ascii({"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", row.insunits,
-                              "0", "ENDSEC"})
-                     : std::string();
+    const std::string header = row.insunits
+                                   ? Ascii({"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70",
+                                            row.insunits, "0", "ENDSEC"})
+                                   : std::string();
     const auto drawing =
         dxf::ReadDxf(header + EntitiesOf(Circle(row.x, "0", row.radius) + Circle("1", "2", "3")));
     ASSERT_TRUE(drawing.has_value());
@@ -564,18 +564,17 @@ INSTANTIATE_TEST_SUITE_P(
 // Group 70 is a MINSERT's column count and a layer's flags: one does not become the other.
 TEST(Expansion, ColumnsAndLayerFlagsApart)
 {
-    const std::string tables = Ascii({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LAYER",
-                                      "0", "LAYER", "2", "HOLES", "70", "0", "62", "7", "0",
-                                      "ENDTAB", "0", "ENDSEC"});
+    const std::string tables =
+        Ascii({"0", "SECTION", "2",  "TABLES", "0",  "TABLE", "2", "LAYER",  "0", "LAYER",
+               "2", "HOLES",   "70", "0",      "62", "7",     "0", "ENDTAB", "0", "ENDSEC"});
     const auto drawing = dxf::ReadDxf(
         tables + WithBlocks(Block("B", kCircle),
                             InsertOf("B", {"8", "HOLES", "70", "3", "44", "10", "71", "1"})));
     ASSERT_TRUE(drawing.has_value());
     ASSERT_EQ(drawing->candidates.size(), 3u);
     EXPECT_EQ(drawing->candidates[2].x, 70);
-    const auto holes =
-        std::find_if(drawing->layers.begin(), drawing->layers.end(),
-                     [](const dxf::Layer& layer) { return layer.name == "HOLES"; });
+    const auto holes = std::find_if(drawing->layers.begin(), drawing->layers.end(),
+                                    [](const dxf::Layer& layer) { return layer.name == "HOLES"; });
     ASSERT_NE(holes, drawing->layers.end());
     EXPECT_TRUE(holes->visible);
 }

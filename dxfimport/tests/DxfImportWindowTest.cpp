@@ -441,11 +441,10 @@ void DxfImportWindowTest::unitsTheListDoesNotOffer()
 void DxfImportWindowTest::aPositionBeyondAnyMachineIsLeftOut()
 {
     const QTemporaryDir folder;
-    const QString path = WriteDrawing(
-        folder, "far.dxf", "9\n$INSUNITS\n70\n1\n",
-        "0\nCIRCLE\n8\n0\n10\n1e308\n20\n0\n40\n0.25\n"
-        "0\nCIRCLE\n8\n0\n10\n-4e7\n20\n0\n40\n0.25\n"
-        "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.25\n");
+    const QString path = WriteDrawing(folder, "far.dxf", "9\n$INSUNITS\n70\n1\n",
+                                      "0\nCIRCLE\n8\n0\n10\n1e308\n20\n0\n40\n0.25\n"
+                                      "0\nCIRCLE\n8\n0\n10\n-4e7\n20\n0\n40\n0.25\n"
+                                      "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.25\n");
     Fixture fixture;
     QString leftOut;
     QVERIFY(fixture.import(path, [&](DxfImportWindow& window) {
@@ -464,14 +463,12 @@ void DxfImportWindowTest::aFailingChoiceIsTold_data()
 {
     QTest::addColumn<bool>("memory");
     QTest::addColumn<QString>("message");
-    QTest::newRow("out of memory")
-        << true
-        << "「plate-mm.dxf」の穴位置を求めるにはメモリが足りません。"
-           "選ぶ穴を減らすか、キャンセルしてください。";
-    QTest::newRow("any other failure")
-        << false
-        << "「plate-mm.dxf」の穴位置を求められませんでした。"
-           "選び方を変えるか、キャンセルしてください。";
+    QTest::newRow("out of memory") << true
+                                   << "「plate-mm.dxf」の穴位置を求めるにはメモリが足りません。"
+                                      "選ぶ穴を減らすか、キャンセルしてください。";
+    QTest::newRow("any other failure") << false
+                                       << "「plate-mm.dxf」の穴位置を求められませんでした。"
+                                          "選び方を変えるか、キャンセルしてください。";
 }
 
 void DxfImportWindowTest::aFailingChoiceIsTold()
