@@ -68,6 +68,10 @@
 // thread (cpu_ms) and the rise of the peak memory while sending:
 //   op=send lines=20000 baud=115200 bytes=360000 ms=31300 line_ms=31250 over_pct=0.16
 //           cpu_ms=400 cpu_pct=1.28 arrived=whole rss_mb=0 base_rss_mb=75
+// time (also alone, with --time R) is the machining time of a program of 1,000,000 positions
+// under G81, on top of its reading: ReadHoles alone (read_ms), ReadTimedHoles (ms), the time's
+// own share (time_ms) and the memory that the time holds beyond the reading per hole:
+//   op=time holes=1000000 ms=160.0 read_ms=90.0 time_ms=70.0 bytes_per_hole=8.0
 // The floors: decode (reading the file and decoding it from CP932), widget (the same text into
 // a bare QsciScintilla, without undo, change notifications or QScintilla's accessibility layer,
 // and its paint) and encode (Text29's text to CP932, written to a file).
@@ -91,6 +95,7 @@
 #include "pattern/HolePatternWindow.h"
 #include "holeorder/PositionOrder.h"
 #include "nc/HoleCheck.h"
+#include "nc/MachiningTime.h"
 #include "nc/Programs.h"
 #include "shared/App.h"
 #include "shared/Operations.h"
@@ -1220,6 +1225,36 @@ void PrintPattern(int repeat)
     std::fflush(stdout);
 }
 
+// The machining time of a plate of 1,000 × 1,000 holes (see the time figures above).
+void PrintTime(int repeat)
+{
+    constexpr int kSide = 1000;
+    std::string program = "T1M06\nG90G00X0Y0\nG43Z50.H1\nG99G81Z-5.R2.F100.K0\n";
+    program.reserve(program.size() + std::size_t{kSide} * kSide * 20);
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            std::array<char, 40> line{};
+            const int length = std::snprintf(line.data(), line.size(), "X%.1fY%.1f\n",
+                                             column * 1.5, row * 1.5);
+            program.append(line.data(), static_cast<std::size_t>(length));
+        }
+    }
+    program += "G80\nM30\n";
+    std::size_t holes = 0;
+    const Timing read = Measure(repeat, Nothing, [&] { holes = nc::ReadHoles(program).holes.size(); });
+    std::size_t held = 0;
+    const Timing timed = Measure(repeat, Nothing, [&] {
+        const nc::TimedReading reading = nc::ReadTimedHoles(program, nc::MachiningTimeSettings{});
+        held = reading.time.lineSeconds.capacity() * sizeof(double) +
+               reading.time.tools.capacity() * sizeof(nc::ToolTime);
+    });
+    if (holes != std::size_t{kSide} * kSide)
+        Fail(QStringLiteral("time: %1 holes read").arg(holes));
+    std::printf("op=time holes=%zu ms=%.1f read_ms=%.1f time_ms=%.1f bytes_per_hole=%.1f\n", holes,
+                timed.ms, read.ms, timed.ms - read.ms, static_cast<double>(held) / holes);
+    std::fflush(stdout);
+}
+
 struct Options {
     std::vector<int> sizes{10'000, 100'000, 1'000'000};
     int repeat = 7;
@@ -1228,6 +1263,7 @@ struct Options {
     int holeCheckLines = 0; // with --holecheck-lines, the check window over that many lines
     int orderRepeat = 0;    // with --order, the order figures alone, each the median of so many
     std::vector<int> dxfSizes{10'000, 100'000};
+    int timeRepeat = 0; // with --time, the machining time figures alone
     int dxfPointsMb = 0; // with --dxf-points-mb, the one import of that many MiB of points
     int sendLines = 0;   // with --send-lines, the one sending of a program of that many lines
 };
@@ -1235,7 +1271,7 @@ struct Options {
 [[noreturn]] void Usage()
 {
     std::fprintf(stderr, "usage: nc-bench [--sizes N[,N...]] [--dxf-sizes N[,N...]] [--repeat R] | "
-                         "--send-lines L | --load-mb M | --line-kb K | --holecheck-lines L | --order R | --dxf-points-mb M\n");
+                         "--send-lines L | --load-mb M | --line-kb K | --holecheck-lines L | --order R | --time R | --dxf-points-mb M\n");
     std::exit(2);
 }
 
@@ -1283,6 +1319,10 @@ Options ParseOptions(const QStringList& arguments)
         } else if (option == u"--order") {
             options.orderRepeat = value.toInt(&ok);
             if (!ok || options.orderRepeat < 1)
+                Usage();
+        } else if (option == u"--time") {
+            options.timeRepeat = value.toInt(&ok);
+            if (!ok || options.timeRepeat < 1)
                 Usage();
         } else if (option == u"--send-lines") {
             options.sendLines = value.toInt(&ok);
@@ -1335,6 +1375,10 @@ int main(int argc, char** argv)
         PrintOrders(options.orderRepeat);
         return 0;
     }
+    if (options.timeRepeat > 0) {
+        PrintTime(options.timeRepeat);
+        return 0;
+    }
     if (options.sendLines > 0) {
         MeasureSend(options.sendLines);
         return 0;
@@ -1349,5 +1393,6 @@ int main(int argc, char** argv)
         PrintDxf(n, options.repeat, folder);
     PrintOrders(options.repeat);
     PrintPattern(options.repeat);
+    PrintTime(options.repeat);
     return 0;
 }

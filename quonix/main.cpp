@@ -4,10 +4,12 @@
 #include "quonix/CenterDrillWindow.h"
 
 #include "shared/App.h"
+#include "transfer/CommandLineTransfer.h"
 
 int main(int argc, char** argv)
 {
     return shared::RunProgram<quonix::CenterDrillWindow>(
         argc, argv, QStringLiteral("Quonix"),
-        QStringLiteral("センタードリル加工のNCプログラムを作成します。"));
+        QStringLiteral("センタードリル加工のNCプログラムを作成します。"),
+        transfer::RunCommandLineTransfer);
 }

@@ -99,7 +99,7 @@ QString HelpText(const QString& purpose, const QList<QCommandLineOption>& option
 
 } // namespace
 
-QString ParseCommandLine(const QApplication& app, const QString& purpose)
+CommandLine ParseCommandLine(const QApplication& app, const QString& purpose)
 {
     // Every option goes into this list, which --help shows.
     const QCommandLineOption help(
@@ -107,7 +107,17 @@ QString ParseCommandLine(const QApplication& app, const QString& purpose)
         QStringLiteral("この説明を表示します。"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("バージョンを表示します。"));
-    const QList<QCommandLineOption> options{help, version};
+    const QCommandLineOption send(QStringLiteral("send"),
+                                  QStringLiteral("ファイルを機械へ送信します（--machine で機械を指定）。"),
+                                  QStringLiteral("ファイル"));
+    const QCommandLineOption receive(
+        QStringLiteral("receive"),
+        QStringLiteral("機械から受信したプログラムをファイルに保存します（--machine で機械を指定）。"),
+        QStringLiteral("ファイル"));
+    const QCommandLineOption machine(QStringLiteral("machine"),
+                                     QStringLiteral("通信設定の機械の名前です。"),
+                                     QStringLiteral("機械"));
+    const QList<QCommandLineOption> options{help, version, send, receive, machine};
     const Argument file{
         QStringLiteral("[ファイル]"),
         QStringLiteral("穴位置のファイルです。「開く」と同じくX,Y座標入力BOXに読み込みます。")};
@@ -140,7 +150,21 @@ QString ParseCommandLine(const QApplication& app, const QString& purpose)
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         fail(QStringLiteral("ファイルは一つだけ指定できます。"));
-    return files.value(0);
+    CommandLine commandLine;
+    commandLine.file = files.value(0);
+    if (parser.isSet(send) || parser.isSet(receive)) {
+        if (parser.isSet(send) == parser.isSet(receive) || !files.isEmpty())
+            fail(QStringLiteral("--send と --receive は、どちらか一つだけを穴位置のファイルなしで指定できます。"));
+        if (!parser.isSet(machine))
+            fail(QStringLiteral("--send と --receive には --machine で機械を指定してください。"));
+        commandLine.transfer =
+            parser.isSet(send) ? CommandLine::Transfer::Send : CommandLine::Transfer::Receive;
+        commandLine.file = parser.value(parser.isSet(send) ? send : receive);
+        commandLine.machine = parser.value(machine);
+    } else if (parser.isSet(machine)) {
+        fail(QStringLiteral("--machine は --send か --receive と一緒に指定してください。"));
+    }
+    return commandLine;
 }
 
 int SaveWindowPicture(QWidget& window, const QStringList& arguments)

@@ -4,9 +4,11 @@
 #include "tavrel/HoleMachiningWindow.h"
 
 #include "shared/App.h"
+#include "transfer/CommandLineTransfer.h"
 
 int main(int argc, char** argv)
 {
     return shared::RunProgram<tavrel::HoleMachiningWindow>(
-        argc, argv, QStringLiteral("Tavrel"), QStringLiteral("穴加工のNCプログラムを作成します。"));
+        argc, argv, QStringLiteral("Tavrel"), QStringLiteral("穴加工のNCプログラムを作成します。"),
+        transfer::RunCommandLineTransfer);
 }

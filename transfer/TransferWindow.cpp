@@ -267,6 +267,7 @@ void TransferWindow::startChosen()
 
 void TransferWindow::showFailure(const QString& reason)
 {
+    m_start->setEnabled(m_session == nullptr && !m_savedText.empty());
     m_state->setText(reason);
     m_succeeded = false;
     emit ended(false);

@@ -55,6 +55,8 @@ public:
 
     // Chooses the machine and starts, as "Start" does; false for a machine that is not there.
     bool start(const QString& machine);
+    // Shows why nothing can be sent, as a failure of the transfer does.
+    void showFailure(const QString& reason);
     // True once the transfer ended with the program sent, or received and saved.
     bool succeeded() const { return m_succeeded; }
     bool finished() const;
@@ -71,7 +73,6 @@ private:
     void createControls();
     void connectEvents();
     void startChosen();
-    void showFailure(const QString& reason);
     void refresh();
     void onEnded();
     void saveReceived();

@@ -7,11 +7,13 @@
 #include "shared/SettingsFolder.h"
 #include "shared/TextBox.h"
 #include "shared/testing/ScriptedModal.h"
+#include "transfer/CommandLineTransfer.h"
 #include "transfer/MachineMenu.h"
 #include "transfer/SettingsDialog.h"
 #include "transfer/TransferWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QEventLoop>
@@ -111,6 +113,9 @@ private slots:
     void receivedProgramIsSavedWithItsNumberSuggested();
     void earlyEndSavesOnlyWhenAsked_data();
     void earlyEndSavesOnlyWhenAsked();
+    void commandLineSendClosesItselfWithStatus0();
+    void commandLineFailureStaysWithItsReason_data();
+    void commandLineFailureStaysWithItsReason();
     void settingsKeepEveryOtherLine();
     void settingsShowWhatIsBadAndKeepIt();
 
@@ -321,6 +326,71 @@ void TransferWindowTest::earlyEndSavesOnlyWhenAsked()
     if (keep)
         QCOMPARE(ReadAll(saved), QByteArray("%\r\nO1\r\nG00\r\n"));
     QCOMPARE(dialog.pendingAnswers(), 0);
+}
+
+void TransferWindowTest::commandLineSendClosesItselfWithStatus0()
+{
+    PtyPair line;
+    QVERIFY(line.ready());
+    SimulatedControl control(line.controlEnd(), {.drainPerSecond = 20000});
+    QVERIFY(control.opened());
+    control.run();
+    QVERIFY(WriteProfiles(line.programEnd()));
+    const QString program = m_folder.filePath("command-line.nc");
+    QVERIFY(WriteAll(program, "%\r\nO7\r\nG00X1.\r\nM30\r\n%\r\n"));
+    const int status = transfer::RunCommandLineTransfer(
+        {program, shared::CommandLine::Transfer::Send, QStringLiteral("MC1")});
+    QCOMPARE(status, 0);
+    QTRY_VERIFY(control.received() == "%\nO7\nG00X1.\nM30\n%");
+    QTRY_VERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                !QApplication::topLevelWidgets().first()->isVisible());
+}
+
+void TransferWindowTest::commandLineFailureStaysWithItsReason_data()
+{
+    QTest::addColumn<int>("transfer");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("machine");
+    QTest::addColumn<QString>("reason");
+    const auto send = int(shared::CommandLine::Transfer::Send);
+    QTest::newRow("no such machine") << send << "ok.nc"
+                                     << "MC9"
+                                     << "機械「MC9」";
+    QTest::newRow("file outside ASCII") << send << "japanese.nc"
+                                        << "MC1"
+                                        << "文字「穴」";
+    QTest::newRow("no such file") << send << "none.nc"
+                                  << "MC1"
+                                  << "見つかりません";
+    QTest::newRow("receiving from a port that is not there")
+        << int(shared::CommandLine::Transfer::Receive) << "received.nc"
+        << "MC1"
+        << "ポート「/dev/nc-tools-none」";
+}
+
+void TransferWindowTest::commandLineFailureStaysWithItsReason()
+{
+    QFETCH(int, transfer);
+    QFETCH(QString, file);
+    QFETCH(QString, machine);
+    QFETCH(QString, reason);
+    QVERIFY(WriteProfiles(QStringLiteral("/dev/nc-tools-none")));
+    QVERIFY(WriteAll(m_folder.filePath("ok.nc"), "O1\r\n"));
+    QVERIFY(WriteAll(m_folder.filePath("japanese.nc"), "O1(\x8C\x8A)\r\n"));
+    QString shown;
+    // The operator reads the reason and closes the window.
+    QTimer::singleShot(300, this, [&shown] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* transferWindow = qobject_cast<TransferWindow*>(window)) {
+                shown = StateOf(*transferWindow);
+                transferWindow->close();
+            }
+    });
+    const int status = transfer::RunCommandLineTransfer(
+        {m_folder.filePath(file), shared::CommandLine::Transfer(transfer), machine});
+    QCOMPARE(status, 1);
+    QVERIFY2(shown.contains(reason), qPrintable(shown));
+    QVERIFY(!QFile::exists(m_folder.filePath("received.nc")));
 }
 
 void TransferWindowTest::settingsKeepEveryOtherLine()
