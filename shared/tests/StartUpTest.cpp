@@ -224,6 +224,8 @@ void StartUpTest::helpIsPrintedWithoutAWindow()
     QVERIFY2(run.out.contains(" [ファイル]\n"), run.out.constData());
     QVERIFY2(run.out.contains("--version"), run.out.constData());
     QVERIFY2(run.out.contains("穴位置のファイルです。"), run.out.constData());
+    for (const char* transferOption : {"--send <ファイル>", "--receive <ファイル>", "--machine <機械>"})
+        QVERIFY2(run.out.contains(transferOption), run.out.constData());
     // Japanese throughout: none of Qt's own lines.
     QVERIFY2(!run.out.contains("Displays"), run.out.constData());
     QVERIFY2(run.out.contains("使い方："), run.out.constData());
@@ -251,6 +253,17 @@ void StartUpTest::wrongArgumentsEndTheProgramWithStatusOne_data()
                                << QByteArray("ファイルは一つだけ指定できます。");
     QTest::newRow("unknown option") << QStringLiteral(NC_QUONIX) << QStringList{u"--drill"_qs}
                                     << QByteArray("オプション「--drill」はありません。");
+    QTest::newRow("send without a machine")
+        << QStringLiteral(NC_TAVREL) << QStringList{u"--send"_qs, u"a.nc"_qs}
+        << QByteArray("--send と --receive には --machine で機械を指定してください。");
+    QTest::newRow("send and receive at once")
+        << QStringLiteral(NC_QUONIX)
+        << QStringList{u"--send"_qs, u"a.nc"_qs, u"--receive"_qs, u"b.nc"_qs, u"--machine"_qs,
+                       u"MC1"_qs}
+        << QByteArray("どちらか一つだけ");
+    QTest::newRow("a machine alone") << QStringLiteral(NC_TAVREL)
+                                     << QStringList{u"--machine"_qs, u"MC1"_qs}
+                                     << QByteArray("--machine は --send か --receive と一緒に");
 }
 
 void StartUpTest::wrongArgumentsEndTheProgramWithStatusOne()
