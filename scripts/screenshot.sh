@@ -11,6 +11,9 @@ build=${1:-build}
 bash scripts/deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 mkdir -p docs
+# The check windows time the programs at the first rates, not at a machine profile of this PC.
+config=$(mktemp -d)
+trap 'rm -rf "$config"' EXIT
 for program in tavrel quonix; do
   [ -f "$program/screenshot.cpp" ] || continue
   cmake --build "$build" --parallel --target "${program}_screenshot"
@@ -19,7 +22,7 @@ for program in tavrel quonix; do
   echo "docs/$program.png"
   # The check window "穴位置の確認" over the worked example with one warning.
   cmake --build "$build" --parallel --target "${program}_holecheck_screenshot"
-  QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+  XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
     "$build/$program/${program}_holecheck_screenshot" "docs/$program-hole-check.png"
   echo "docs/$program-hole-check.png"
 done
