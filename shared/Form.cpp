@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
+#include <QStyle>
 #include <QShortcut>
 
 #include <algorithm>
@@ -99,11 +101,44 @@ int WidestCaption(const FormDesign& form, const ControlDesign& label)
     return std::max(place.width(), right - place.left());
 }
 
+// Qt centres a field's text by the box of its glyphs, which for some fonts is several lines tall:
+// the one Windows draws in place of a family it lacks (Amiri under wine, 51 pixels at 9 points)
+// puts the text above the field, which then shows nothing. The field places its text from the top
+// instead, a margin down that centres one line of the font, which is where Qt puts it for the
+// usual fonts, and it shows whatever the font.
+class TextByLineHeight : public QObject {
+public:
+    static void install(QLineEdit& field)
+    {
+        field.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        field.installEventFilter(new TextByLineHeight(&field));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) {
+            auto& field = static_cast<QLineEdit&>(*watched);
+            const int frame =
+                field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
+            const int inside = field.height() - 2 * frame;
+            // Qt's own centring, less the pixel it leaves above text placed at the top.
+            const int top = (inside - QFontMetrics(field.font()).height() + 1) / 2 - 1;
+            field.setTextMargins(0, std::max(0, top), 0, 0);
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+};
+
 QLineEdit* CreateTextBox(const ControlDesign& design, QWidget* client)
 {
     auto* box = new QLineEdit(design.caption, client);
     box->setMaxLength(kNoLengthLimit);
     NarrowTyping::install(*box);
+    TextByLineHeight::install(*box);
     SetColour(*box, QPalette::Base, design.back);
     SetColour(*box, QPalette::Text, design.fore);
     return box;
@@ -131,6 +166,7 @@ QComboBox* CreateComboBox(const ControlDesign& design, QWidget* client)
     combo->lineEdit()->setMaxLength(kNoLengthLimit);
     NarrowTyping::install(*combo);
     NarrowTyping::install(*combo->lineEdit());
+    TextByLineHeight::install(*combo->lineEdit());
     combo->addItems(design.items);
     const int initial = combo->findText(design.caption, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (initial >= 0)

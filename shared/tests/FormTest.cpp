@@ -7,7 +7,10 @@
 #include "shared/testing/DesignCheck.h"
 #include "shared/testing/ScriptedModal.h"
 
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -31,6 +34,8 @@ private slots:
     void outOfMemoryInAClickIsToldAndTheWindowGoesOn();
     void menusOpenWithTheirAccessKeys_data();
     void menusOpenWithTheirAccessKeys();
+    void fieldsShowTheirTextInAnyFont_data();
+    void fieldsShowTheirTextInAnyFont();
 };
 
 namespace {
@@ -180,6 +185,61 @@ void FormTest::menusOpenWithTheirAccessKeys()
     QTest::keyClick(&window, static_cast<Qt::Key>(key), Qt::AltModifier);
     QTRY_VERIFY(opened->isVisible());
     opened->close();
+}
+
+void FormTest::fieldsShowTheirTextInAnyFont_data()
+{
+    QTest::addColumn<QString>("family");
+
+    QTest::newRow("the chosen font") << DesignFontFamily();
+    // Its glyph box is 51 pixels tall at 9 points: what Windows draws a missing family with.
+    QTest::newRow("Amiri, a glyph box of several lines") << u"Amiri"_qs;
+}
+
+// The field of a one-line box and of a combo box draws its text inside the field, in the middle.
+void FormTest::fieldsShowTheirTextInAnyFont()
+{
+    QFETCH(QString, family);
+    if (!QFontDatabase::families().contains(family))
+        QSKIP("the font is not on this machine");
+    const QString chosen = DesignFontFamily();
+    UseDesignFontFamily(family);
+    const FormDesign design{
+        .title = "FormTest",
+        .clientTwips = {3000, 1500},
+        .clientPlaceTwips = {600, 600},
+        .controls = {{.name = "Combo1",
+                      .kind = ControlKind::ComboBox,
+                      .caption = "G43",
+                      .place = {120, 120, 975, 300},
+                      .items = {"G43", "G44"}},
+                     {.name = "Text1",
+                      .kind = ControlKind::TextBox,
+                      .caption = "50.0",
+                      .place = {120, 600, 735, 300}}},
+        .tabOrder = {},
+        .howTo = {},
+        .description = {},
+    };
+    Form window(design);
+    UseDesignFontFamily(chosen);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    for (QLineEdit* field : {window.control<QComboBox>(u"Combo1"_qs).lineEdit(),
+                             &window.control<QLineEdit>(u"Text1"_qs)}) {
+        const QImage picture = field->grab().toImage();
+        const QColor ground = field->palette().color(QPalette::Base);
+        QRect ink;
+        // Inside the frame.
+        for (int y = 3; y < picture.height() - 3; ++y)
+            for (int x = 3; x < picture.width() - 3; ++x)
+                if (qGray(picture.pixel(x, y)) < qGray(ground.rgb()) - 96)
+                    ink |= QRect(x, y, 1, 1);
+        QVERIFY2(ink.width() > 8 && ink.height() > 4, qUtf8Printable(field->text()));
+        const int middle = ink.center().y() - field->height() / 2;
+        QVERIFY2(std::abs(middle) <= 3, qUtf8Printable(QString::number(middle)));
+    }
 }
 
 QTEST_MAIN(FormTest)
