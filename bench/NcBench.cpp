@@ -41,7 +41,7 @@
 //             first complete paint of the drawing (ms), one drag across it until it is painted
 //             again (pan_ms), one key typed at the end of Text1 while the window follows it
 //             (type_ms), and the memory the reading holds per hole (bytes_per_hole)
-//   dxf       "DXF図面から穴位置を読込..." of an ASCII drawing of n circles (R2000, as CAD programs
+//   dxf       "DXF図面から穴位置を読み込む..." of an ASCII drawing of n circles (R2000, as CAD programs
 //             write it, 5 diameters on 2 layers): the file read, the drawing read and the import
 //             window's first complete paint (ms), the file and the drawing read alone (read_ms),
 //             the file's size, and how far the memory rose per circle (bytes_per_circle), the
@@ -89,7 +89,7 @@
 #include "drillpath/ShortPath.h"
 #include "drillpath/tests/HoleSets.h"
 #include "dxf/DxfReader.h"
-#include "dxfimport/DxfImportWindow.h"
+#include "dxfimport/DxfImporter.h"
 #include "holecheck/HoleCheckView.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "pattern/HolePatternWindow.h"

@@ -6,36 +6,29 @@
 #include "holecheck/HoleCheckView.h"
 #include "nc/Millimetres.h"
 #include "shared/Cp932.h"
-#include "shared/TextBox.h"
-#include "shared/TextFiles.h"
-#include "shared/WaitCursor.h"
+#include "shared/ToolWindow.h"
 
-#include <QAction>
 #include <QButtonGroup>
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMenu>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <expected>
 #include <iterator>
 #include <limits>
-#include <new>
-#include <optional>
 #include <span>
 #include <tuple>
+#include <utility>
 
 namespace dxfimport {
 
@@ -48,9 +41,6 @@ namespace dxfimport {
 const qint64 kMaxDxfBytes = qint64(128) << 20;
 
 namespace {
-
-const QString kDxfFilter = QStringLiteral("DXF図面 (*.dxf)|*.dxf|すべてのファイル (*.*)|*.*");
-const QString kDwgMessage = QStringLiteral("DWG形式は読めません。DXF形式で保存してください。");
 
 // Where the drawing does not say, the operator chooses among these, millimetres first.
 constexpr dxf::Units kUnitChoices[] = {dxf::Units::Millimetre, dxf::Units::Centimetre,
@@ -92,9 +82,13 @@ QString UnitName(dxf::Units units)
     return QString::fromUtf8(kUnitNames[static_cast<std::size_t>(units)]);
 }
 
+// As the windows write a length, "15", "12.5": NC's trailing point is for NC words only.
 QString Mm(double millimetres)
 {
-    return QString::fromStdString(nc::MillimetreText(millimetres));
+    QString text = QString::fromStdString(nc::MillimetreText(millimetres));
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text;
 }
 
 QString DiameterCaption(const dxf::DiameterGroup& group)
@@ -118,24 +112,6 @@ QPixmap Swatch(const QColor& colour)
     return swatch;
 }
 
-QString Reason(const dxf::Error& error)
-{
-    const QString line = error.line > 0 ? QStringLiteral("（%1 行目）").arg(error.line) : QString();
-    switch (error.kind) {
-    case dxf::ErrorKind::Dwg:
-        return kDwgMessage;
-    case dxf::ErrorKind::NotDxf:
-        return QStringLiteral("DXF図面ではありません。");
-    case dxf::ErrorKind::CutShort:
-        return QStringLiteral("図面が途中で終わっています%1。").arg(line);
-    case dxf::ErrorKind::BadValue:
-        return QStringLiteral("数値のはずの値が数値ではありません%1。").arg(line);
-    case dxf::ErrorKind::NoCircle:
-        return QStringLiteral("モデル空間に円も点もありません。");
-    }
-    return QStringLiteral("図面を読めませんでした。");
-}
-
 QString WarningText(const dxf::Warning& warning)
 {
     QString what;
@@ -144,7 +120,7 @@ QString WarningText(const dxf::Warning& warning)
         what = QStringLiteral("XY面に平行でない円");
         break;
     case dxf::Warning::Kind::Ellipse:
-        what = QStringLiteral("尺度の違いで楕円になる円");
+        what = QStringLiteral("X・Y の尺度が異なり楕円になる円");
         break;
     case dxf::Warning::Kind::SelfInsert:
         what = QStringLiteral("自分自身を挿入するブロック");
@@ -153,10 +129,10 @@ QString WarningText(const dxf::Warning& warning)
         what = QStringLiteral("定義のないブロックの挿入");
         break;
     case dxf::Warning::Kind::TooMany:
-        what = QStringLiteral("多すぎて展開しきれなかったブロックの挿入");
+        what = QStringLiteral("数が多すぎて展開しなかったブロック内の図形");
         break;
     case dxf::Warning::Kind::NotFinite:
-        what = QStringLiteral("座標か大きさが数でないか大きすぎる図形");
+        what = QStringLiteral("座標か大きさが数値でないか大きすぎる図形");
         break;
     }
     return QStringLiteral("%1 %2 個").arg(what).arg(warning.count);
@@ -220,7 +196,7 @@ protected:
         const dxf::Candidate& c = m_drawing.candidates[i];
         const nc::Hole& drawn = m_reading.holes[hole];
         const QString layer = c.layer < m_layerNames.size() ? m_layerNames[c.layer] : QString();
-        return QStringLiteral("%1　画層 %2\nX %3　Y %4")
+        return QStringLiteral("%1　レイヤ「%2」\nX %3 mm　Y %4 mm")
             .arg(DiameterCaption(m_grouping->groups[m_grouping->groupOf[i]]), layer, Mm(drawn.x),
                  Mm(drawn.y));
     }
@@ -318,12 +294,12 @@ DxfImportWindow::DxfImportWindow(dxf::Drawing drawing, const QString& path,
         };
     }
     setObjectName(QStringLiteral("DxfImportWindow"));
-    setWindowTitle(QStringLiteral("DXF図面から穴位置を読込 — %1").arg(m_fileName));
+    setWindowTitle(QStringLiteral("%1 - DXF図面から穴位置を読み込む").arg(m_fileName));
     setModal(true);
+    shared::SetUpToolWindow(*this, objectName(), QSize(1100, 720));
     createControls();
     fillLists();
     connectEvents();
-    resize(1100, 720);
     const auto [left, right] = std::minmax_element(
         m_drawing.candidates.begin(), m_drawing.candidates.end(),
         [](const dxf::Candidate& a, const dxf::Candidate& b) { return a.x < b.x; });
@@ -363,7 +339,7 @@ void DxfImportWindow::createControls()
         return list;
     };
     m_diameters = addList(QStringLiteral("穴径（個数）"), QStringLiteral("diameterList"));
-    m_layers = addList(QStringLiteral("画層（個数）"), QStringLiteral("layerList"));
+    m_layers = addList(QStringLiteral("レイヤ（個数）"), QStringLiteral("layerList"));
 
     auto* unitRow = new QHBoxLayout;
     auto* unitLabel = new QLabel(QStringLiteral("図面の単位"), this);
@@ -384,9 +360,10 @@ void DxfImportWindow::createControls()
             m_units->addItem(UnitName(choice), static_cast<int>(choice));
         note = drawn == dxf::Units::Unknown
                    ? QStringLiteral("図面の単位（$INSUNITS %1）はわかりません。"
-                                    "大きさを見て選んでください。")
+                                    "「穴の範囲」が実物と合う単位を選んでください。")
                          .arg(m_drawing.insunits)
-                   : QStringLiteral("図面に単位がありません。大きさを見て選んでください。");
+                   : QStringLiteral("図面に単位がありません。"
+                                    "「穴の範囲」が実物と合う単位を選んでください。");
     }
     unitRow->addWidget(unitLabel);
     unitRow->addWidget(m_units, 1);
@@ -417,21 +394,25 @@ void DxfImportWindow::createControls()
         return group;
     };
     m_origin =
-        addChoices(QStringLiteral("原点"), {{"originDrawing", QStringLiteral("図面の原点")},
-                                            {"originLowerLeft", QStringLiteral("選んだ穴の左下")},
-                                            {"originHole", QStringLiteral("図でクリックした穴")}});
-    m_origin->button(2)->setEnabled(false);
+        addChoices(QStringLiteral("原点"),
+                   {{"originDrawing", QStringLiteral("図面の原点")},
+                    {"originLowerLeft", QStringLiteral("選択した穴の左下")},
+                    {"originHole", QStringLiteral("クリックした穴（図の穴をクリックして指定）")}});
+    QAbstractButton* clicked = m_origin->button(2);
+    clicked->setEnabled(false);
+    // Greyed until a hole is clicked: the tip says how it comes alive.
+    clicked->setToolTip(QStringLiteral("図の穴をクリックすると、その穴が原点になります。"));
     m_order = addChoices(QStringLiteral("順序"),
-                         {{"orderAsDrawn", QStringLiteral("図面の順")},
-                          {"orderRows", QStringLiteral("行ごと（Y、X の順に往復）")},
-                          {"orderShortPath", QStringLiteral("短い経路")}});
+                         {{"orderAsDrawn", QStringLiteral("作図順")},
+                          {"orderRows", QStringLiteral("行ごと（下の行から X 方向に往復）")},
+                          {"orderShortPath", QStringLiteral("最短経路")}});
 
     if (!m_drawing.warnings.empty()) {
         QStringList lines;
         for (const dxf::Warning& warning : m_drawing.warnings)
             lines << WarningText(warning);
         auto* left =
-            new QLabel(QStringLiteral("外した図形: ") + lines.join(QStringLiteral("、")), this);
+            new QLabel(QStringLiteral("除外した図形：") + lines.join(QStringLiteral("、")), this);
         left->setObjectName(QStringLiteral("leftOut"));
         left->setWordWrap(true);
         side->addWidget(left);
@@ -448,12 +429,16 @@ void DxfImportWindow::createControls()
     m_ok->setDefault(true);
     auto* cancel = new QPushButton(QStringLiteral("キャンセル"), this);
     cancel->setObjectName(QStringLiteral("cancelButton"));
+    m_other = new QPushButton(QStringLiteral("別の図面..."), this);
+    m_other->setObjectName(QStringLiteral("otherButton"));
+    buttons->addWidget(m_other);
     buttons->addStretch(1);
     buttons->addWidget(m_ok);
     buttons->addWidget(cancel);
     side->addLayout(buttons);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_other, &QPushButton::clicked, this, [this] { done(kOtherDrawing); });
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(m_view, 1);
@@ -473,13 +458,12 @@ void DxfImportWindow::fillLists()
     m_view->setToolCount(
         std::min(m_grouping->groups.size(), holecheck::HoleCheckView::kMaxToolColours));
     for (std::size_t g = 0; g < m_grouping->groups.size(); ++g) {
-        const dxf::DiameterGroup& group = m_grouping->groups[g];
-        auto* item = new QListWidgetItem(
-            QStringLiteral("%1　%2 個").arg(DiameterCaption(group)).arg(group.count), m_diameters);
+        auto* item = new QListWidgetItem(m_diameters);
         item->setIcon(Swatch(m_view->toolColour(ColourOf(g))));
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         item->setCheckState(m_choice.groups[g] ? Qt::Checked : Qt::Unchecked);
     }
+    captionDiameters();
     if (m_layers->count() == 0) {
         const std::vector<std::size_t> counts =
             dxf::CountPerLayer(m_drawing.candidates, m_drawing.layers.size());
@@ -572,8 +556,8 @@ void DxfImportWindow::showChosen(Chosen chosen)
     } else {
         m_list = {};
         m_boxes.show(chosen.error() == ChoosingFailure::Memory
-                         ? QStringLiteral("「%1」の穴位置を求めるにはメモリが足りません。"
-                                          "選ぶ穴を減らすか、キャンセルしてください。")
+                         ? QStringLiteral("メモリが不足しているため、「%1」の穴位置を求められません"
+                                          "でした。選ぶ穴を減らすか、キャンセルしてください。")
                                .arg(m_fileName)
                          : QStringLiteral("「%1」の穴位置を求められませんでした。"
                                           "選び方を変えるか、キャンセルしてください。")
@@ -583,7 +567,7 @@ void DxfImportWindow::showChosen(Chosen chosen)
     m_view->showCandidates(m_grouping, m_choice, m_request, m_list);
 
     const double scale = m_request.millimetresPerUnit;
-    m_size->setText(QStringLiteral("図形の範囲: 幅 %1 mm × 高さ %2 mm")
+    m_size->setText(QStringLiteral("穴の範囲（中心間）：幅 %1 mm × 高さ %2 mm")
                         .arg(Mm(m_width * scale), Mm(m_height * scale)));
 
     const std::vector<dxf::Position>& positions = m_list.positions;
@@ -596,11 +580,87 @@ void DxfImportWindow::showChosen(Chosen chosen)
         const auto [bottom, top] = std::minmax_element(
             positions.begin(), positions.end(),
             [](const dxf::Position& a, const dxf::Position& b) { return a.y < b.y; });
-        m_count->setText(QStringLiteral("穴位置 %1 個　X %2 ～ %3　Y %4 ～ %5")
+        m_count->setText(QStringLiteral("穴位置 %1 個（X %2～%3 mm、Y %4～%5 mm）")
                              .arg(positions.size())
                              .arg(Mm(left->x), Mm(right->x), Mm(bottom->y), Mm(top->y)));
     }
     m_ok->setEnabled(!positions.empty());
+}
+
+namespace {
+std::pair<bool, std::int64_t> KeyOf(const dxf::DiameterGroup& group)
+{
+    return {group.points, group.micrometres};
+}
+} // namespace
+
+void DxfImportWindow::captionDiameters()
+{
+    const bool filling = std::exchange(m_filling, true);
+    for (std::size_t g = 0; g < m_grouping->groups.size(); ++g) {
+        const dxf::DiameterGroup& group = m_grouping->groups[g];
+        QString caption = QStringLiteral("%1　%2 個").arg(DiameterCaption(group)).arg(group.count);
+        if (m_imported.contains(KeyOf(group)))
+            caption += QStringLiteral("　取込済");
+        m_diameters->item(static_cast<int>(g))->setText(caption);
+    }
+    m_filling = filling;
+}
+
+DxfImportWindow::Choices DxfImportWindow::choices() const
+{
+    return {m_units->currentIndex(), m_choice, m_request};
+}
+
+void DxfImportWindow::restore(const Choices& choices)
+{
+    if (choices.unit != m_units->currentIndex() && choices.unit < m_units->count()) {
+        const QSignalBlocker quiet(m_units);
+        m_units->setCurrentIndex(choices.unit);
+        fillLists();
+    }
+    // The same drawing in the same unit: the same groups and layers.
+    if (choices.choice.groups.size() == m_choice.groups.size() &&
+        choices.choice.layers.size() == m_choice.layers.size()) {
+        m_choice = choices.choice;
+        const bool filling = std::exchange(m_filling, true);
+        for (int g = 0; g < m_diameters->count(); ++g)
+            m_diameters->item(g)->setCheckState(
+                m_choice.groups[static_cast<std::size_t>(g)] ? Qt::Checked : Qt::Unchecked);
+        for (int row = 0; row < m_layers->count(); ++row) {
+            QListWidgetItem* item = m_layers->item(row);
+            item->setCheckState(m_choice.layers[item->data(Qt::UserRole).toULongLong()]
+                                    ? Qt::Checked
+                                    : Qt::Unchecked);
+        }
+        m_filling = filling;
+    }
+    m_request = choices.request;
+    m_origin->button(static_cast<int>(m_request.origin.kind))->setChecked(true);
+    if (m_request.origin.kind == dxf::OriginKind::Hole)
+        m_origin->button(static_cast<int>(dxf::OriginKind::Hole))->setEnabled(true);
+    m_order->button(static_cast<int>(m_request.order))->setChecked(true);
+    refresh();
+}
+
+DxfImportWindow::Diameters DxfImportWindow::chosenDiameters() const
+{
+    Diameters chosen;
+    for (std::size_t g = 0; g < m_grouping->groups.size(); ++g)
+        if (m_choice.groups[g])
+            chosen.insert(KeyOf(m_grouping->groups[g]));
+    return chosen;
+}
+
+void DxfImportWindow::markImported(const Diameters& imported)
+{
+    m_imported = imported;
+    captionDiameters();
+}
+
+void DxfImportWindow::offerOtherDrawing(bool offer)
+{
+    m_other->setVisible(offer);
 }
 
 bool DxfImportWindow::isChoosing() const
@@ -611,74 +671,6 @@ bool DxfImportWindow::isChoosing() const
 std::string DxfImportWindow::positionText() const
 {
     return dxf::PositionText(m_list);
-}
-
-void ImportDxfFile(shared::MessageBoxes& boxes, shared::TextBox& box, const QString& path,
-                   QWidget* parent)
-{
-    const auto fail = [&](const QString& reason) {
-        boxes.show(QStringLiteral("ファイル「%1」から穴位置を読み込めませんでした。\n理由: %2")
-                       .arg(QDir::toNativeSeparators(path), reason),
-                   shared::kMessageStop);
-    };
-    std::optional<DxfImportWindow> window;
-    try {
-        shared::WaitCursor wait;
-        std::expected<std::string, shared::FileError> bytes =
-            shared::ReadFileBytes(path, kMaxDxfBytes);
-        if (!bytes) {
-            boxes.show(bytes.error().message, shared::kMessageStop);
-            return;
-        }
-        std::expected<dxf::Drawing, dxf::Error> drawing = dxf::ReadDxf(*bytes);
-        // The file's bytes go before the window is built, not to add to its memory.
-        std::string().swap(*bytes);
-        if (!drawing) {
-            if (drawing.error().kind == dxf::ErrorKind::Dwg)
-                boxes.show(kDwgMessage, shared::kMessageStop);
-            else
-                fail(Reason(drawing.error()));
-            return;
-        }
-        window.emplace(std::move(*drawing), path, boxes, parent);
-    } catch (const std::bad_alloc&) {
-        fail(QStringLiteral("メモリが足りません。"));
-        return;
-    } catch (const std::exception&) {
-        fail(QStringLiteral("図面を読めませんでした。"));
-        return;
-    }
-    if (window->exec() != QDialog::Accepted)
-        return;
-    try {
-        const std::string text = window->positionText();
-        shared::OffscreenText offscreen(text.size());
-        offscreen.append(text);
-        box.takeText(offscreen);
-    } catch (const std::bad_alloc&) {
-        fail(QStringLiteral("メモリが足りません。ボックスの内容は変わっていません。"));
-    }
-}
-
-void ImportDxf(shared::FileDialog& dialog, shared::MessageBoxes& boxes, shared::TextBox& box,
-               QWidget* parent)
-{
-    dialog.setFilter(kDxfFilter);
-    const QString path = dialog.showOpen();
-    if (path.isEmpty())
-        return;
-    ImportDxfFile(boxes, box, path, parent);
-}
-
-QAction& AddDxfImportItem(QMenu& fileMenu, QWidget& window, shared::FileDialog& dialog,
-                          shared::MessageBoxes& boxes, shared::TextBox& box)
-{
-    QAction* item = fileMenu.addAction(QStringLiteral("DXF図面から穴位置を読込..."));
-    item->setObjectName(QStringLiteral("mnuDxfImport"));
-    item->setShortcut(QKeySequence(Qt::Key_F8));
-    QObject::connect(item, &QAction::triggered, &window,
-                     [&dialog, &boxes, &box, &window] { ImportDxf(dialog, boxes, box, &window); });
-    return *item;
 }
 
 } // namespace dxfimport

@@ -3,7 +3,7 @@
 
 #pragma once
 
-// The import window "DXF図面から穴位置を読込" of both programs: the circles and points of a DXF
+// The import window "DXF図面から穴位置を読み込む" of both programs: the circles and points of a DXF
 // drawing, from which the operator chooses the holes whose centres become the position list.
 //
 // - The drawing shows every candidate as the check window draws holes (holecheck::HoleCheckView):
@@ -18,8 +18,10 @@
 //   position box with them, one line each, as "開く" does, and Cancel changes nothing.
 // - The list of a choice is worked out on a thread of its own (ChoosingThread), so that the
 //   window takes the next click while a short path is sought; OK waits for the newest list.
+// - "別の図面..." ends the window with kOtherDrawing, for the importer to ask for another file;
+//   the diameters imported from the drawing before are marked "取込済".
 //
-// AddDxfImportItem puts its item into a program's menu "ファイル".
+// dxfimport::DxfImporter (DxfImporter.h) reads the file, shows the window and keeps its choices.
 
 #include "dxf/Positions.h"
 #include "dxfimport/ChoosingThread.h"
@@ -28,22 +30,19 @@
 #include <QDialog>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
-class QAction;
 class QButtonGroup;
 class QComboBox;
 class QLabel;
 class QListWidget;
 class QWidget;
-class QMenu;
 class QPushButton;
-
-namespace shared {
-class TextBox;
-}
 
 namespace dxfimport {
 
@@ -59,6 +58,17 @@ class DxfImportWindow : public QDialog {
     Q_OBJECT
 
 public:
+    // What the operator chose, to open the same drawing again as it was left.
+    struct Choices {
+        int unit = 0; // the row of the unit list
+        dxf::Choice choice;
+        dxf::Request request;
+    };
+    // Diameter groups by their diameter, (points, micrometres), which a change of unit keeps.
+    using Diameters = std::set<std::pair<bool, std::int64_t>>;
+    // The result of exec() after "別の図面...".
+    static constexpr int kOtherDrawing = 2;
+
     // A failure of the work of a choice is told in boxes. choose, for tests, replaces
     // dxf::ChoosePositions over the drawing's candidates.
     DxfImportWindow(dxf::Drawing drawing, const QString& path, shared::MessageBoxes& boxes,
@@ -71,6 +81,15 @@ public:
     // The list of the newest choice is still being worked out.
     bool isChoosing() const;
 
+    Choices choices() const;
+    // Choices of this same drawing made before; the list follows them.
+    void restore(const Choices& choices);
+    // The diameters chosen now, and those to mark "取込済" in the list.
+    Diameters chosenDiameters() const;
+    void markImported(const Diameters& imported);
+    // Whether "別の図面..." shows.
+    void offerOtherDrawing(bool offer);
+
 private:
     void createControls();
     void fillLists();
@@ -81,6 +100,7 @@ private:
     void holeClicked(std::uint32_t line);
     void refresh();
     void showChosen(Chosen chosen);
+    void captionDiameters();
 
     dxf::Drawing m_drawing;
     QString m_fileName;
@@ -99,25 +119,13 @@ private:
     QButtonGroup* m_order = nullptr;
     QLabel* m_count = nullptr;
     QPushButton* m_ok = nullptr;
+    QPushButton* m_other = nullptr;
+    Diameters m_imported;
     bool m_filling = false; // the lists are being filled, not changed by the operator
     // The candidates' extent in drawing units, so that a wrong unit shows in a size that cannot be.
     double m_width = 0, m_height = 0;
     ChooseFunction m_choose;
     std::unique_ptr<ChoosingThread> m_chooser; // last: it ends before what its work reads
 };
-
-// Reads the DXF file at path and, unless it cannot be read, shows the import window over parent,
-// modal; OK replaces the text of box. A failure is a message box, and box keeps its text.
-void ImportDxfFile(shared::MessageBoxes& boxes, shared::TextBox& box, const QString& path,
-                   QWidget* parent);
-
-// Asks for a DXF file through the window's file dialog, then as ImportDxfFile.
-void ImportDxf(shared::FileDialog& dialog, shared::MessageBoxes& boxes, shared::TextBox& box,
-               QWidget* parent);
-
-// The item "DXF図面から穴位置を読込..." (mnuDxfImport, F8) of the window's menu "ファイル",
-// which imports into box.
-QAction& AddDxfImportItem(QMenu& fileMenu, QWidget& window, shared::FileDialog& dialog,
-                          shared::MessageBoxes& boxes, shared::TextBox& box);
 
 } // namespace dxfimport

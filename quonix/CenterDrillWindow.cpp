@@ -3,7 +3,7 @@
 
 #include "quonix/CenterDrillWindow.h"
 
-#include "dxfimport/DxfImportWindow.h"
+#include "dxfimport/DxfImporter.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "pattern/HolePatternWindow.h"
 #include "shared/TextBox.h"
@@ -111,11 +111,11 @@ void CenterDrillWindow::connectEvents()
     clearOnClick("Command12", m_text1);
 }
 
-// "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
+// "DXF図面から穴位置を読み込む..." fills the position box from a drawing, as "開く" does from a list.
 // The machine's items send what "保存" saves of NC文自動作成BOX, or a file, and receive a program.
 void CenterDrillWindow::createFileMenu()
 {
-    dxfimport::AddDxfImportItem(fileMenu(), *this, fileDialog(), messageBoxes(), m_text6);
+    dxfimport::AddDxfImportItem(fileMenu(), *this, messageBoxes(), m_text6);
     transfer::AddMachineItems(fileMenu(), *this, fileDialog(), messageBoxes(), m_text1,
                               QStringLiteral("NC文自動作成BOX"));
 }

@@ -26,7 +26,7 @@ for program in tavrel quonix; do
     "$build/$program/${program}_holecheck_screenshot" "docs/$program-hole-check.png"
   echo "docs/$program-hole-check.png"
 done
-# The import window "DXF図面から穴位置を読込" over the plate of scripts/plate-drawing.py.
+# The import window "DXF図面から穴位置を読み込む" over the plate of scripts/plate-drawing.py.
 cmake --build "$build" --parallel --target dxfimport_screenshot
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$build/dxfimport/dxfimport_screenshot" docs/plate.dxf docs/dxf-import.png

@@ -3,7 +3,7 @@
 
 #include "tavrel/HoleMachiningWindow.h"
 
-#include "dxfimport/DxfImportWindow.h"
+#include "dxfimport/DxfImporter.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "holeorder/ShortenOrder.h"
 #include "pattern/HolePatternWindow.h"
@@ -202,11 +202,11 @@ void HoleMachiningWindow::connectEvents()
     clearOnClick("Command12", m_text29);
 }
 
-// "DXF図面から穴位置を読込..." fills the position box from a drawing, as "開く" does from a list.
+// "DXF図面から穴位置を読み込む..." fills the position box from a drawing, as "開く" does from a list.
 // The machine's items send what "保存" saves of 簡易BOX, or a file, and receive a program.
 void HoleMachiningWindow::createFileMenu()
 {
-    dxfimport::AddDxfImportItem(fileMenu(), *this, fileDialog(), messageBoxes(), m_text6);
+    dxfimport::AddDxfImportItem(fileMenu(), *this, messageBoxes(), m_text6);
     transfer::AddMachineItems(fileMenu(), *this, fileDialog(), messageBoxes(), m_text29,
                               QStringLiteral("簡易BOX"));
 }

@@ -29,9 +29,10 @@ void ImportThroughTheMenu(const shared::Form& window, const QString& path)
     QVERIFY2(answerer.unexpected().isEmpty(), qUtf8Printable(answerer.unexpected().join(u'|')));
     QVERIFY(answerer.messageBoxes().isEmpty());
     QCOMPARE(answerer.pendingAnswers(), 0);
-    QCOMPARE(title, QStringLiteral("DXF図面から穴位置を読込 — ") + QFileInfo(path).fileName());
+    QCOMPARE(title, QFileInfo(path).fileName() + QStringLiteral(" - DXF図面から穴位置を読み込む"));
     QCOMPARE(answerer.fileDialogs().size(), 1);
     QCOMPARE(answerer.fileDialogs().first().mode, QFileDialog::AcceptOpen);
+    QCOMPARE(answerer.fileDialogs().first().title, QStringLiteral("DXF図面を開く"));
     QCOMPARE(answerer.fileDialogs().first().fileTypes,
              QStringList({"DXF図面 (*.dxf)", "すべてのファイル (*.*)"}));
 }

@@ -10,7 +10,7 @@
 // For the end-to-end tests of both programs under a real X server.
 namespace dxfimport::testing {
 
-// Chooses "DXF図面から穴位置を読込..." in the shown window's menu "ファイル" with the mouse,
+// Chooses "DXF図面から穴位置を読み込む..." in the shown window's menu "ファイル" with the mouse,
 // answers the real open dialog with path and the import window with OK, and checks what the
 // operator saw: the dialog's file types, the window's title, no message box. Reports through Qt
 // Test in the test function that calls it.

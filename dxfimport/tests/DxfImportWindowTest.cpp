@@ -2,6 +2,11 @@
 // SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 
 #include "dxfimport/DxfImportWindow.h"
+#include "dxfimport/DxfImporter.h"
+#include "shared/Operations.h"
+#include "shared/QtModal.h"
+#include "shared/ToolWindow.h"
+#include "shared/testing/ModalAnswerer.h"
 
 #include "dxf/DxfReader.h"
 #include "holecheck/HoleCheckView.h"
@@ -19,7 +24,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -180,6 +188,13 @@ private slots:
     void overTheSizeLimit();
     void layerNames_data();
     void layerNames();
+    void okIsOneUndoStep();
+    void importAgainKeepsTheChoices();
+    void importAgainAsksWhenTheDrawingChanged();
+    void anotherDrawingAsksForIt();
+    void saveNeverProposesTheDrawing_data();
+    void saveNeverProposesTheDrawing();
+    void windowFitsTheScreenAndClosesWithEsc();
 };
 
 void DxfImportWindowTest::initTestCase()
@@ -205,13 +220,13 @@ void DxfImportWindowTest::firstChoice()
         unit = units->currentText();
         Ok(window);
     }));
-    QCOMPARE(title, QStringLiteral("DXF図面から穴位置を読込 — plate-mm.dxf"));
+    QCOMPARE(title, QStringLiteral("plate-mm.dxf - DXF図面から穴位置を読み込む"));
     QCOMPARE(diameters,
-             QStringList({"φ6.6　4 個 [x]", "φ10.　2 個 [x]", "φ11.　1 個 [x]", "点　1 個 [ ]"}));
+             QStringList({"φ6.6　4 個 [x]", "φ10　2 個 [x]", "φ11　1 個 [x]", "点　1 個 [ ]"}));
     QCOMPARE(layers,
              QStringList({"穴　6 個 [x]", "ABC穴　1 個 [x]", "HIDDEN　1 個（非表示） [ ]"}));
-    QCOMPARE(count, QStringLiteral("穴位置 5 個　X 0. ～ 100.　Y -30. ～ 40."));
-    QCOMPARE(size, QStringLiteral("図形の範囲: 幅 200. mm × 高さ 230. mm"));
+    QCOMPARE(count, QStringLiteral("穴位置 5 個（X 0～100 mm、Y -30～40 mm）"));
+    QCOMPARE(size, QStringLiteral("穴の範囲（中心間）：幅 200 mm × 高さ 230 mm"));
     QVERIFY(!unitsEnabled);
     QCOMPARE(unit, QStringLiteral("mm"));
     QCOMPARE(Visible(fixture.box->text()), Visible(kPlate));
@@ -228,7 +243,7 @@ void DxfImportWindowTest::choicesChangeTheList_data()
     QTest::addColumn<QString>("text");
 
     QTest::newRow("a diameter left out") << "diameterList"
-                                         << "φ10."
+                                         << "φ10"
                                          << "穴位置 3 個"
                                          << "X50.Y-30.\r\nX80.Y-30.\r\nX100.Y40.\r\n";
     QTest::newRow("the counterbore's other diameter keeps its position")
@@ -317,7 +332,7 @@ void DxfImportWindowTest::aClickedHoleIsTheOrigin()
         Ok(window);
     }));
     QVERIFY(!holeChoiceAtFirst);
-    QCOMPARE(count, QStringLiteral("穴位置 5 個　X -80. ～ 20.　Y 0. ～ 70."));
+    QCOMPARE(count, QStringLiteral("穴位置 5 個（X -80～20 mm、Y 0～70 mm）"));
     QCOMPARE(Visible(fixture.box->text()),
              Visible("X-30.Y0.\r\nX0.Y0.\r\nX-67.5Y30.\r\nX20.Y70.\r\nX-80.Y50.\r\n"));
 }
@@ -342,7 +357,7 @@ void DxfImportWindowTest::unitsWhereTheDrawingSaysNone()
     }));
     QCOMPARE(units, QStringList({"mm", "cm", "m", "インチ"}));
     QCOMPARE(first, QStringLiteral("mm"));
-    QCOMPARE(size, QStringLiteral("図形の範囲: 幅 5080.003 mm × 高さ 5842. mm"));
+    QCOMPARE(size, QStringLiteral("穴の範囲（中心間）：幅 5080.003 mm × 高さ 5842 mm"));
     QCOMPARE(diameter, QStringLiteral("φ167.64　4 個 [x]"));
     QCOMPARE(
         Visible(fixture.box->text()),
@@ -406,7 +421,8 @@ void DxfImportWindowTest::unitsTheListDoesNotOffer_data()
         << "X25.4Y-50.8\r\n";
     QTest::newRow("a number that is no unit")
         << QByteArray("99") << "mm" << true
-        << "図面の単位（$INSUNITS 99）はわかりません。大きさを見て選んでください。"
+        << "図面の単位（$INSUNITS "
+           "99）はわかりません。「穴の範囲」が実物と合う単位を選んでください。"
         << "X1.Y-2.\r\n";
 }
 
@@ -452,7 +468,8 @@ void DxfImportWindowTest::aPositionBeyondAnyMachineIsLeftOut()
         leftOut = LabelText(window, "leftOut");
         Ok(window);
     }));
-    QCOMPARE(leftOut, QStringLiteral("外した図形: 座標か大きさが数でないか大きすぎる図形 2 個"));
+    QCOMPARE(leftOut,
+             QStringLiteral("除外した図形：座標か大きさが数値でないか大きすぎる図形 2 個"));
     QCOMPARE(Visible(fixture.box->text()), Visible("X25.4Y25.4\r\n"));
     QVERIFY(fixture.boxes.shown().isEmpty());
 }
@@ -463,9 +480,10 @@ void DxfImportWindowTest::aFailingChoiceIsTold_data()
 {
     QTest::addColumn<bool>("memory");
     QTest::addColumn<QString>("message");
-    QTest::newRow("out of memory") << true
-                                   << "「plate-mm.dxf」の穴位置を求めるにはメモリが足りません。"
-                                      "選ぶ穴を減らすか、キャンセルしてください。";
+    QTest::newRow("out of memory")
+        << true
+        << "メモリが不足しているため、「plate-mm.dxf」の穴位置を求められません"
+           "でした。選ぶ穴を減らすか、キャンセルしてください。";
     QTest::newRow("any other failure") << false
                                        << "「plate-mm.dxf」の穴位置を求められませんでした。"
                                           "選び方を変えるか、キャンセルしてください。";
@@ -523,7 +541,7 @@ void DxfImportWindowTest::theNewestChoiceWins()
     QVERIFY(window.isChoosing());
     QVERIFY(!window.findChild<QPushButton*>(QStringLiteral("okButton"))->isEnabled());
     // The window is not held: the next choice goes in while the first is worked out.
-    Row(window, "diameterList", QStringLiteral("φ10."))->setCheckState(Qt::Unchecked);
+    Row(window, "diameterList", QStringLiteral("φ10"))->setCheckState(Qt::Unchecked);
     QCOMPARE(LabelText(window, "positionCount"), first);
     release.set_value();
     Settle(window);
@@ -539,17 +557,26 @@ void DxfImportWindowTest::failures_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("message");
     const auto named = [](const char* file, const char* reason) {
-        return QStringLiteral("ファイル「%1」から穴位置を読み込めませんでした。\n理由: %2")
+        return QStringLiteral("ファイル「%1」を読み込めませんでした。\n理由：%2")
             .arg(QDir::toNativeSeparators(TestData(file)), QString::fromUtf8(reason));
     };
-    QTest::newRow("a DWG file") << "drawing.dwg"
-                                << "DWG形式は読めません。DXF形式で保存してください。";
+    QTest::newRow("a DWG file")
+        << "drawing.dwg"
+        << named("drawing.dwg",
+                 "DWG形式のファイルです。CADでDXF形式で保存し直してから読み込んでください。");
     QTest::newRow("not a drawing")
-        << "not-a-drawing.dxf" << named("not-a-drawing.dxf", "DXF図面ではありません。");
-    QTest::newRow("cut short") << "cut-short.dxf"
-                               << named("cut-short.dxf", "図面が途中で終わっています（62 行目）。");
+        << "not-a-drawing.dxf"
+        << named("not-a-drawing.dxf",
+                 "DXF形式ではありません。穴位置のリストなら「開く」で読み込んでください。");
+    QTest::newRow("cut short")
+        << "cut-short.dxf"
+        << named("cut-short.dxf",
+                 "ファイルが62行目で途切れています。CADで保存し直してから読み込んでください。");
+    QTest::newRow("empty") << "empty.dxf" << named("empty.dxf", "ファイルが空です。");
     QTest::newRow("no circle") << "no-circle.dxf"
-                               << named("no-circle.dxf", "モデル空間に円も点もありません。");
+                               << named("no-circle.dxf",
+                                        "モデル空間に円も点もありません。ペーパー空間だけに描かれて"
+                                        "いないか確認してください。");
     QTest::newRow("missing") << "missing.dxf"
                              << "ファイル「" + QDir::toNativeSeparators(TestData("missing.dxf")) +
                                     "」を読み込めませんでした。\n理由：ファイルが見つかりません。";
@@ -610,6 +637,179 @@ void DxfImportWindowTest::layerNames()
     QFETCH(QString, name);
     const dxf::Layer layer{bytes.toStdString(), true};
     QCOMPARE(dxfimport::LayerName(layer, static_cast<dxf::NameEncoding>(encoding)), name);
+}
+
+namespace {
+
+// Runs act on the import window once it is up, then closes it unless act did.
+void WhenTheWindowShows(QObject& context, std::function<void(DxfImportWindow&)> act)
+{
+    QTimer::singleShot(0, &context, [act = std::move(act)] {
+        auto* window = qobject_cast<DxfImportWindow*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        act(*window);
+        if (window->isVisible())
+            window->reject();
+    });
+}
+
+// A copy of plate-mm.dxf in folder, which a test may change.
+QString PlateCopy(const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("plate.dxf"));
+    QFile::copy(TestData("plate-mm.dxf"), path);
+    return path;
+}
+
+} // namespace
+
+// OK replaces the box in one step that 元に戻す (Ctrl+Z) takes back whole.
+void DxfImportWindowTest::okIsOneUndoStep()
+{
+    Fixture fixture;
+    QVERIFY(fixture.import(TestData("plate-mm.dxf"), Ok));
+    QCOMPARE(fixture.box->text(), kPlate);
+    fixture.box->setFocus();
+    QTest::keyClick(fixture.box, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fixture.box->text(), kTyped);
+}
+
+// F8 again: the same drawing without the dialog, as it was left, the diameter imported marked.
+void DxfImportWindowTest::importAgainKeepsTheChoices()
+{
+    QTemporaryDir folder;
+    const QString path = PlateCopy(folder);
+    Fixture fixture;
+    dxfimport::DxfImporter importer(&fixture.dialog, fixture.boxes, *fixture.box, &fixture.owner);
+    fixture.dialog.answer(path);
+    WhenTheWindowShows(fixture.owner, [](DxfImportWindow& window) {
+        Settle(window);
+        for (const char* other : {"φ10", "φ11"})
+            Row(window, "diameterList", QString::fromUtf8(other))->setCheckState(Qt::Unchecked);
+        ClickRadio(window, "orderRows");
+        Ok(window);
+    });
+    importer.importAgain();
+    QCOMPARE(fixture.box->text(), QStringLiteral("X50.Y-30.\r\nX80.Y-30.\r\nX100.Y40.\r\n"));
+
+    QStringList diameters;
+    bool rows = false;
+    WhenTheWindowShows(fixture.owner, [&](DxfImportWindow& window) {
+        Settle(window);
+        diameters = Rows(window, "diameterList");
+        rows = window.findChild<QAbstractButton*>(QStringLiteral("orderRows"))->isChecked();
+    });
+    importer.importAgain();
+    QCOMPARE(diameters, QStringList({"φ6.6　4 個　取込済 [x]", "φ10　2 個 [ ]", "φ11　1 個 [ ]",
+                                     "点　1 個 [ ]"}));
+    QVERIFY(rows);
+    QCOMPARE(fixture.dialog.calls().size(), 2); // its filter and one open, the first time only
+}
+
+void DxfImportWindowTest::importAgainAsksWhenTheDrawingChanged()
+{
+    QTemporaryDir folder;
+    const QString path = PlateCopy(folder);
+    Fixture fixture;
+    dxfimport::DxfImporter importer(&fixture.dialog, fixture.boxes, *fixture.box, &fixture.owner);
+    fixture.dialog.answer(path);
+    WhenTheWindowShows(fixture.owner, Ok);
+    importer.importAgain();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("\n");
+    file.close();
+    fixture.dialog.cancel();
+    importer.importAgain();
+    QCOMPARE(fixture.dialog.pendingAnswers(), 0); // asked again
+    QCOMPARE(fixture.box->text(), kPlate);
+}
+
+void DxfImportWindowTest::anotherDrawingAsksForIt()
+{
+    Fixture fixture;
+    dxfimport::DxfImporter importer(&fixture.dialog, fixture.boxes, *fixture.box, &fixture.owner);
+    fixture.dialog.answer(TestData("plate-mm.dxf"));
+    fixture.dialog.answer(TestData("plate-unitless.dxf"));
+    QString second;
+    WhenTheWindowShows(fixture.owner, [&](DxfImportWindow& window) {
+        auto* other = window.findChild<QPushButton*>(QStringLiteral("otherButton"));
+        QVERIFY(other && other->isVisible());
+        WhenTheWindowShows(fixture.owner,
+                           [&](DxfImportWindow& next) { second = next.windowTitle(); });
+        QTest::mouseClick(other, Qt::LeftButton);
+    });
+    importer.importAgain();
+    QCOMPARE(second, QStringLiteral("plate-unitless.dxf - DXF図面から穴位置を読み込む"));
+    QCOMPARE(fixture.dialog.pendingAnswers(), 0);
+    QCOMPARE(fixture.box->text(), kTyped);
+}
+
+void DxfImportWindowTest::saveNeverProposesTheDrawing_data()
+{
+    QTest::addColumn<QString>("drawing");
+    QTest::addColumn<QString>("button"); // empty: the drawing cannot be read
+    QTest::newRow("OK") << "plate-mm.dxf"
+                        << "okButton";
+    QTest::newRow("キャンセル") << "plate-mm.dxf"
+                                << "cancelButton";
+    QTest::newRow("a failure") << "not-a-drawing.dxf" << QString();
+}
+
+// The import asks through a dialog of its own, "DXF図面を開く": the window's dialog, which "開く"
+// and "保存" share, proposes the folder and name it had, never the drawing, which a save would
+// replace without a question.
+void DxfImportWindowTest::saveNeverProposesTheDrawing()
+{
+    QFETCH(QString, drawing);
+    QFETCH(QString, button);
+    QTemporaryDir folder;
+    QWidget owner;
+    auto* box = new TextBox(&owner);
+    ScriptedMessageBoxes boxes;
+    shared::QtFileDialog windowDialog(&owner);
+    windowDialog.dialog()->setDirectory(folder.path());
+    QMenu menu;
+    QAction& item = dxfimport::AddDxfImportItem(menu, owner, boxes, *box);
+
+    shared::testing::ModalAnswerer answerer;
+    answerer.answerFileDialog(TestData(drawing.toLatin1().constData()));
+    if (!button.isEmpty()) {
+        answerer.answerWindow([&](QDialog& window) {
+            Settle(static_cast<DxfImportWindow&>(window));
+            QTest::mouseClick(window.findChild<QPushButton*>(button), Qt::LeftButton);
+        });
+    }
+    item.trigger();
+    answerer.answerFileDialog(folder.filePath(QStringLiteral("prog.txt")));
+    QVERIFY(shared::SaveProgramText(windowDialog, boxes, QStringLiteral("X1.")));
+
+    QVERIFY2(answerer.unexpected().isEmpty(), qUtf8Printable(answerer.unexpected().join(u'|')));
+    const auto seen = answerer.fileDialogs();
+    QCOMPARE(seen.size(), 2);
+    QCOMPARE(seen[0].title, QStringLiteral("DXF図面を開く"));
+    QCOMPARE(seen[1].mode, QFileDialog::AcceptSave);
+    // The window's folder, and no name in it yet.
+    QCOMPARE(QDir(seen[1].proposed).absolutePath(), QDir(folder.path()).absolutePath());
+    QCOMPARE(boxes.shown().size(), button.isEmpty() ? 1 : 0);
+}
+
+void DxfImportWindowTest::windowFitsTheScreenAndClosesWithEsc()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QFile::remove(shared::WindowPlacesPath());
+    Fixture fixture;
+    QRect frame;
+    QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
+        frame = window.frameGeometry();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }));
+    QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().contains(frame),
+             qPrintable(QStringLiteral("%1 × %2").arg(frame.width()).arg(frame.height())));
+    QCOMPARE(fixture.box->text(), kTyped);
 }
 
 QTEST_MAIN(DxfImportWindowTest)

@@ -128,7 +128,7 @@ void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
     QCOMPARE(line, 6);
 }
 
-// "DXF図面から穴位置を読込..." from the menu "ファイル": the open dialog offers DXF drawings, the
+// "DXF図面から穴位置を読み込む..." from the menu "ファイル": the open dialog offers DXF drawings, the
 // import window shows the drawing's holes, and its OK fills the position box.
 void CenterDrillEndToEndTest::dxfImportThroughTheMenu()
 {

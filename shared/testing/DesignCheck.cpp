@@ -152,11 +152,11 @@ void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixe
     QStringList fileItems;
     for (const QAction* item : file->actions())
         fileItems << (item->isSeparator() ? QStringLiteral("-") : item->text());
-    QCOMPARE(fileItems, QStringList({"DXF図面から穴位置を読込...", "-", "機械へ送信...",
+    QCOMPARE(fileItems, QStringList({"DXF図面から穴位置を読み込む...", "-", "機械へ送信...",
                                      "ファイルを機械へ送信...", "機械から受信...", "通信設定..."}));
     QAction* import = file->actions().first();
     QCOMPARE(import->objectName(), QStringLiteral("mnuDxfImport"));
-    QCOMPARE(import->text(), QStringLiteral("DXF図面から穴位置を読込..."));
+    QCOMPARE(import->text(), QStringLiteral("DXF図面から穴位置を読み込む..."));
     QCOMPARE(import->shortcut(), QKeySequence(QStringLiteral("F8")));
     QVERIFY(import->isEnabled() && import->isVisible());
     QMenu* edit = menus.at(1)->menu();

@@ -39,7 +39,7 @@ void CheckControl(const Form& window, const DesignRow& row);
 
 // Title, frame without maximize button, client area size and place on the screen in pixels,
 // the menu bar right above it, the grey background, the 32 × 32 icon, the menu "ファイル" with
-// its one item "DXF図面から穴位置を読込..." (F8), the menu "表示" with its one item "穴位置の確認"
+// its one item "DXF図面から穴位置を読み込む..." (F8), the menu "表示" with its one item "穴位置の確認"
 // (F7) and after it the help menu with its two items.
 void CheckWindowFrame(const Form& window, const QString& title, QSize clientPixels,
                       QPoint clientPlacePixels);

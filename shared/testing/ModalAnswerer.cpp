@@ -101,8 +101,10 @@ void ModalAnswerer::look()
 void ModalAnswerer::answer(QFileDialog& dialog)
 {
     const QString fileName = m_answers.takeFirst();
-    m_fileDialogs.append(
-        {dialog.acceptMode(), FileTypesShown(dialog), dialog.defaultSuffix(), fileName});
+    auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    m_fileDialogs.append({dialog.acceptMode(), FileTypesShown(dialog), dialog.defaultSuffix(),
+                          fileName, dialog.windowTitle(),
+                          dialog.directory().filePath(nameField ? nameField->text() : QString())});
     // The window's one dialog comes back for the next use, perhaps before the next look.
     m_answered = &dialog;
     m_looksSinceAnswer = 0;
@@ -110,7 +112,6 @@ void ModalAnswerer::answer(QFileDialog& dialog)
         &dialog, &QDialog::finished, this, [this] { m_answered.clear(); },
         Qt::SingleShotConnection);
 
-    auto* nameField = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
     QPushButton* accept = buttons ? buttons->button(dialog.acceptMode() == QFileDialog::AcceptSave
                                                         ? QDialogButtonBox::Save

@@ -31,6 +31,8 @@ public:
         QStringList fileTypes; // the entries of the file-type list, as shown
         QString defaultSuffix;
         QString typed;
+        QString title;
+        QString proposed; // the folder and the name in the name field as the dialog came up
     };
     struct MessageBoxSeen {
         QString text;

@@ -151,7 +151,7 @@ void TavrelEndToEndTest::holeCheckThroughTheMenu()
     QCOMPARE(window.findChildren<holecheck::HoleCheckWindow*>(), QList({check}));
 }
 
-// "DXF図面から穴位置を読込..." from the menu "ファイル": the open dialog offers DXF drawings, the
+// "DXF図面から穴位置を読み込む..." from the menu "ファイル": the open dialog offers DXF drawings, the
 // import window shows the drawing's holes, and its OK fills the position box.
 void TavrelEndToEndTest::dxfImportThroughTheMenu()
 {
