@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev libgl-dev qt6-translations-l10n qt6-qpa-plugins qt6-serialport-dev
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic fonts-noto-cjk
   xvfb xauth x11-utils desktop-file-utils
   dpkg-dev lintian appstream
   clang libclang-rt-14-dev

@@ -24,8 +24,8 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QRect>
-#include <QStyle>
 #include <QShortcut>
+#include <QStyle>
 
 #include <algorithm>
 #include <limits>
