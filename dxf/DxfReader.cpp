@@ -546,7 +546,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kFirst = 1024;
+    static constexpr std::size_t kFirst = 256;
     static constexpr std::size_t kLargest = (std::size_t{32} << 20) / sizeof(Candidate) + 1;
     std::deque<std::vector<Candidate>> m_blocks;
     std::size_t m_taken = 0; // of the front block
