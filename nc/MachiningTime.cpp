@@ -49,6 +49,11 @@ Moves Series(double first, double step, double count, double rate, double accele
     Moves moves;
     if (count <= 0 || rate <= 0)
         return moves;
+    if (step == 0) {
+        // G73's retracts and the pecks of one length: however many, one move's time each.
+        const double length = std::abs(first);
+        return {count * length, count * MoveSeconds(length, rate, accelerationG)};
+    }
     const double perSecond = rate / 60;
     const double threshold =
         accelerationG > 0 ? perSecond * perSecond / (accelerationG * kStandardGravity) : 0.0;

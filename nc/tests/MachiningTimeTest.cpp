@@ -290,6 +290,25 @@ TEST(MachiningTimeTest, AcceleratedPecksAsEachMove)
     EXPECT_NEAR(timed.time.total.rapidSeconds, rapid, 1e-9);
 }
 
+// A million pecks of 0.001 mm and retracts of 0.01 mm, too short to reach full speed, are worked
+// out as the same move a million times, not one by one.
+TEST(MachiningTimeTest, MillionPecksOfOneLength)
+{
+    MachiningTimeSettings settings = HandSettings();
+    settings.accelerationG = 1;
+    settings.peckRetract = 0.01;
+    const auto timed =
+        ReadTimedHoles(std::string(kStart) + "G99G73X10.Z-1000.R2.Q0.001F60.\n", settings);
+    const double pecks = 1'002'000;
+    const double g = settings.accelerationG;
+    EXPECT_NEAR(timed.time.total.feedSeconds,
+                nc::MoveSeconds(0.001, 60, g) + (pecks - 1) * nc::MoveSeconds(0.011, 60, g), 1e-3);
+    EXPECT_NEAR(timed.time.total.rapidSeconds,
+                nc::MoveSeconds(10, 6000, g) + nc::MoveSeconds(18, 1200, g) +
+                    (pecks - 1) * nc::MoveSeconds(0.01, 1200, g) + nc::MoveSeconds(1002, 1200, g),
+                1e-3);
+}
+
 struct DurationCase {
     double seconds;
     const char* text;
