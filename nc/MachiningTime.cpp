@@ -43,11 +43,11 @@ struct Moves {
 
 // The moves first, first + step, ... (count of them), each from rest to rest: those long enough
 // to reach full speed add up in one step, since their time is linear in their length; the short
-// ones, at most v²/a / step of them, one by one.
+// ones, at most v²/a / step of them, one by one. Without a rate only the length counts.
 Moves Series(double first, double step, double count, double rate, double accelerationG)
 {
     Moves moves;
-    if (count <= 0 || rate <= 0)
+    if (count <= 0)
         return moves;
     if (step == 0) {
         // G73's retracts and the pecks of one length: however many, one move's time each.
@@ -69,8 +69,9 @@ Moves Series(double first, double step, double count, double rate, double accele
         const double start = first + done * step;
         const double length = rest * start + step * rest * (rest - 1) / 2;
         moves.millimetres += length;
-        moves.seconds += length / perSecond;
-        if (accelerationG > 0)
+        if (rate > 0)
+            moves.seconds += length / perSecond;
+        if (rate > 0 && accelerationG > 0)
             moves.seconds += rest * perSecond / (accelerationG * kStandardGravity);
     }
     return moves;
@@ -124,14 +125,12 @@ HoleBody Body(int cycle, double depth, double q, double p, double feed,
     }
     if (body.feedsOut)
         body.feed += Series(depth, 0, 1, rate, g);
-    if (!std::isfinite(feed))
-        body.feed.seconds = 0;
     if (Dwells(cycle) && std::isfinite(p))
         body.dwell = std::max(0.0, p) / 1000;
     return body;
 }
 
-// The time of a program as ReadHoles tells its blocks.
+// The time of a program as ReadHolesTelling tells its blocks.
 class Timer final : public BlockListener {
 public:
     Timer(const MachiningTimeSettings& settings, std::size_t lines)

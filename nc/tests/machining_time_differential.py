@@ -236,9 +236,13 @@ def main():
             path = os.path.join(folder, f"p{n}.ngc")
             with open(path, "w") as f:
                 f.write("\n".join(p.theirs) + "\n")
-            # One at a time: rs274 crashes when several copies run at once.
-            run = subprocess.run([args.rs274, "-t", tools, "-g", path], capture_output=True,
-                                 text=True, timeout=60, cwd=folder)
+            # One at a time: rs274 crashes when several copies run at once, and another
+            # program on the machine may run one; a crash, which says nothing, is tried again.
+            for _ in range(3):
+                run = subprocess.run([args.rs274, "-t", tools, "-g", path], capture_output=True,
+                                     text=True, timeout=60, cwd=folder)
+                if run.returncode == 0 or run.stderr.strip():
+                    break
             problem = None
             if run.returncode != 0:
                 problem = "rs274 refused it: " + " / ".join(run.stderr.split("\n")[:3])
