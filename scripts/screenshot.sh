@@ -28,7 +28,8 @@ for program in tavrel quonix; do
 done
 # The import window "DXF図面から穴位置を読み込む" over the plate of scripts/plate-drawing.py.
 cmake --build "$build" --parallel --target dxfimport_screenshot
-QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
+# Its place and size are remembered in the settings folder: a fresh one, not the user's.
+XDG_CONFIG_HOME="$config" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" \
   "$build/dxfimport/dxfimport_screenshot" docs/plate.dxf docs/dxf-import.png
 echo "docs/dxf-import.png"
 # The window "穴パターン" with a bolt circle about the bore of a plate whose corner holes are typed.

@@ -31,6 +31,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <functional>
@@ -93,6 +94,19 @@ void ClickRadio(DxfImportWindow& window, const char* name)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
+// Runs act on the import window once it is up, then closes it unless act did.
+void WhenTheWindowShows(QObject& context, std::function<void(DxfImportWindow&)> act)
+{
+    QTimer::singleShot(0, &context, [act = std::move(act)] {
+        auto* window = qobject_cast<DxfImportWindow*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        act(*window);
+        if (window->isVisible())
+            window->reject();
+    });
+}
+
 // An operator's window with its position box, and the import run through the dialog seam; the
 // import window, modal, gets `act` once it is up.
 struct Fixture {
@@ -107,14 +121,9 @@ struct Fixture {
     bool import(const QString& path, std::function<void(DxfImportWindow&)> act)
     {
         bool shown = false;
-        QTimer::singleShot(0, &owner, [&] {
-            auto* window = qobject_cast<DxfImportWindow*>(QApplication::activeModalWidget());
-            if (!window)
-                return;
+        WhenTheWindowShows(owner, [&](DxfImportWindow& window) {
             shown = true;
-            act(*window);
-            if (window->isVisible())
-                window->reject();
+            act(window);
         });
         dialog.answer(path);
         dxfimport::ImportDxf(dialog, boxes, *box, &owner);
@@ -199,6 +208,8 @@ private slots:
 
 void DxfImportWindowTest::initTestCase()
 {
+    // The check and import windows keep their places in a test folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     shared::SetUpApplication(*qApp, QStringLiteral("Tavrel"));
 }
 
@@ -319,12 +330,16 @@ void DxfImportWindowTest::aClickedHoleIsTheOrigin()
 {
     Fixture fixture;
     bool holeChoiceAtFirst = true;
-    QString count;
+    QString count, tip, holeTip;
     QVERIFY(fixture.import(TestData("plate-mm.dxf"), [&](DxfImportWindow& window) {
         auto* choice = window.findChild<QAbstractButton*>(QStringLiteral("originHole"));
         holeChoiceAtFirst = choice->isEnabled();
+        tip = choice->toolTip();
         auto* view = window.findChild<holecheck::HoleCheckView*>(QStringLiteral("dxfView"));
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(view, view->pixelOf({80, -30}));
+        QTRY_VERIFY(QToolTip::isVisible());
+        holeTip = QToolTip::text();
         QTest::mouseClick(view, Qt::LeftButton, {}, view->pixelOf({80, -30}));
         QVERIFY(choice->isChecked());
         Settle(window);
@@ -332,6 +347,9 @@ void DxfImportWindowTest::aClickedHoleIsTheOrigin()
         Ok(window);
     }));
     QVERIFY(!holeChoiceAtFirst);
+    // Greyed at first, the choice says how it comes alive.
+    QCOMPARE(tip, QStringLiteral("図の穴をクリックすると、その穴が原点になります。"));
+    QCOMPARE(holeTip, QStringLiteral("φ6.6　レイヤ「穴」\nX 80 mm　Y -30 mm"));
     QCOMPARE(count, QStringLiteral("穴位置 5 個（X -80～20 mm、Y 0～70 mm）"));
     QCOMPARE(Visible(fixture.box->text()),
              Visible("X-30.Y0.\r\nX0.Y0.\r\nX-67.5Y30.\r\nX20.Y70.\r\nX-80.Y50.\r\n"));
@@ -641,19 +659,6 @@ void DxfImportWindowTest::layerNames()
 
 namespace {
 
-// Runs act on the import window once it is up, then closes it unless act did.
-void WhenTheWindowShows(QObject& context, std::function<void(DxfImportWindow&)> act)
-{
-    QTimer::singleShot(0, &context, [act = std::move(act)] {
-        auto* window = qobject_cast<DxfImportWindow*>(QApplication::activeModalWidget());
-        if (!window)
-            return;
-        act(*window);
-        if (window->isVisible())
-            window->reject();
-    });
-}
-
 // A copy of plate-mm.dxf in folder, which a test may change.
 QString PlateCopy(const QTemporaryDir& folder)
 {
@@ -797,7 +802,6 @@ void DxfImportWindowTest::saveNeverProposesTheDrawing()
 
 void DxfImportWindowTest::windowFitsTheScreenAndClosesWithEsc()
 {
-    QStandardPaths::setTestModeEnabled(true);
     QFile::remove(shared::WindowPlacesPath());
     Fixture fixture;
     QRect frame;

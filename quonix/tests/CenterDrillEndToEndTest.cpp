@@ -4,8 +4,8 @@
 #include "quonix/CenterDrillWindow.h"
 
 #include "dxfimport/testing/MenuImport.h"
-#include "pattern/testing/MenuPattern.h"
 #include "holecheck/HoleCheckWindow.h"
+#include "pattern/testing/MenuPattern.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
 #include "shared/testing/FormDriver.h"
@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QListView>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,6 +50,8 @@ void CenterDrillEndToEndTest::initTestCase()
     const QString platform = QGuiApplication::platformName();
     QVERIFY2(platform == QStringLiteral("xcb") || platform == QStringLiteral("windows"),
              qPrintable(platform));
+    // The check and import windows keep their places in a test folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     shared::SetUpApplication(*qApp, QStringLiteral("Quonix"));
 }
 
@@ -128,8 +131,8 @@ void CenterDrillEndToEndTest::holeCheckThroughTheMenu()
     QCOMPARE(line, 6);
 }
 
-// "DXF図面から穴位置を読み込む..." from the menu "ファイル": the open dialog offers DXF drawings, the
-// import window shows the drawing's holes, and its OK fills the position box.
+// "DXF図面から穴位置を読み込む..." from the menu "ファイル": the open dialog offers DXF drawings,
+// the import window shows the drawing's holes, and its OK fills the position box.
 void CenterDrillEndToEndTest::dxfImportThroughTheMenu()
 {
     CenterDrillWindow window;

@@ -4,8 +4,8 @@
 #include "tavrel/HoleMachiningWindow.h"
 
 #include "dxfimport/testing/MenuImport.h"
-#include "pattern/testing/MenuPattern.h"
 #include "holecheck/HoleCheckWindow.h"
+#include "pattern/testing/MenuPattern.h"
 #include "shared/App.h"
 #include "shared/TextBox.h"
 #include "shared/testing/FormDriver.h"
@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -54,6 +55,8 @@ void TavrelEndToEndTest::initTestCase()
     const QString platform = QGuiApplication::platformName();
     QVERIFY2(platform == QStringLiteral("xcb") || platform == QStringLiteral("windows"),
              qPrintable(platform));
+    // The check and import windows keep their places in a test folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     shared::SetUpApplication(*qApp, QStringLiteral("Tavrel"));
 }
 
@@ -151,8 +154,8 @@ void TavrelEndToEndTest::holeCheckThroughTheMenu()
     QCOMPARE(window.findChildren<holecheck::HoleCheckWindow*>(), QList({check}));
 }
 
-// "DXF図面から穴位置を読み込む..." from the menu "ファイル": the open dialog offers DXF drawings, the
-// import window shows the drawing's holes, and its OK fills the position box.
+// "DXF図面から穴位置を読み込む..." from the menu "ファイル": the open dialog offers DXF drawings,
+// the import window shows the drawing's holes, and its OK fills the position box.
 void TavrelEndToEndTest::dxfImportThroughTheMenu()
 {
     tavrel::HoleMachiningWindow window;

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -169,6 +170,8 @@ private:
 
 void HoleMachiningWindowTest::initTestCase()
 {
+    // The check and import windows keep their places in a test folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
     shared::SetUpApplication(*qApp, QStringLiteral("Tavrel"));
 }
 
