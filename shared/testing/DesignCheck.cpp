@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace shared::testing {
 
@@ -241,6 +242,20 @@ void CheckLabelsWithEachFont(const std::function<std::unique_ptr<Form>()>& makeW
         CheckLabels(*window, count);
     }
     UseDesignFontFamily(chosen);
+}
+
+void CheckFieldShowsText(QLineEdit& field)
+{
+    const QImage picture = field.grab().toImage();
+    const int ground = qGray(field.palette().color(QPalette::Base).rgb());
+    QRect ink;
+    for (int y = 3; y < picture.height() - 3; ++y)
+        for (int x = 3; x < picture.width() - 3; ++x)
+            if (std::abs(qGray(picture.pixel(x, y)) - ground) > 96)
+                ink |= QRect(x, y, 1, 1);
+    const QString name = field.font().family() + u' ' + field.text();
+    QVERIFY2(ink.width() >= 2 && ink.height() > 4, qUtf8Printable(name));
+    QVERIFY2(std::abs(ink.center().y() - field.height() / 2) <= 3, qUtf8Printable(name));
 }
 
 QStringList AccessibleNames(const Form& window, const QString& name)

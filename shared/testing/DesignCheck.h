@@ -15,6 +15,8 @@
 #include <memory>
 #include <optional>
 
+class QLineEdit;
+
 // Checks of a program's window against its design, for the window tests of both programs. Each
 // test writes the design down a second time, on its own, as rows of DesignRow, so that a slip in
 // the program's table and one in the test's cannot agree. The checks report through Qt Test in
@@ -53,6 +55,10 @@ void CheckLabels(const Form& window, qsizetype count);
 // system has and for the system's default UI font, each drawing the designed fonts.
 void CheckLabelsWithEachFont(const std::function<std::unique_ptr<Form>()>& makeWindow,
                              qsizetype count);
+
+// The one-line field shows text across its middle: pixels that stand out from its ground inside
+// its frame, their middle within 3 pixels of the field's.
+void CheckFieldShowsText(QLineEdit& field);
 
 // What a screen reader tells of the control: its own name, then the names of the labels that
 // name it (on Linux an editable combo box's own name is its text).

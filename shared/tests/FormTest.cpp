@@ -34,6 +34,8 @@ private slots:
     void outOfMemoryInAClickIsToldAndTheWindowGoesOn();
     void menusOpenWithTheirAccessKeys_data();
     void menusOpenWithTheirAccessKeys();
+    void fontFamilyIsTheFirstCandidateTheSystemHas_data();
+    void fontFamilyIsTheFirstCandidateTheSystemHas();
     void fieldsShowTheirTextInAnyFont_data();
     void fieldsShowTheirTextInAnyFont();
 };
@@ -187,6 +189,34 @@ void FormTest::menusOpenWithTheirAccessKeys()
     opened->close();
 }
 
+void FormTest::fontFamilyIsTheFirstCandidateTheSystemHas_data()
+{
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("chosen");
+
+    QTest::newRow("the designs' font, by its Japanese name")
+        << QStringList{"Meiryo UI", "ＭＳ Ｐゴシック", "Yu Gothic UI"} << u"ＭＳ Ｐゴシック"_qs;
+    QTest::newRow("the designs' font, by its English name, spelt as the system does")
+        << QStringList{"Yu Gothic UI", "MS PGOTHIC"} << u"MS PGOTHIC"_qs;
+    QTest::newRow("not the designs' font: the first of the list, not of the system")
+        << QStringList{"MS UI Gothic", "Meiryo UI"} << u"Meiryo UI"_qs;
+    QTest::newRow("a name that only begins like a candidate")
+        << QStringList{"Yu Gothic UI Semibold", "MS UI Gothic"} << u"MS UI Gothic"_qs;
+    QTest::newRow("none of the list: the system's default")
+        << QStringList{"Amiri", "Segoe UI"} << u"Segoe UI"_qs;
+    QTest::newRow("no fonts at all") << QStringList{} << u"Segoe UI"_qs;
+}
+
+void FormTest::fontFamilyIsTheFirstCandidateTheSystemHas()
+{
+    QFETCH(QStringList, present);
+    QFETCH(QString, chosen);
+    const QStringList windows{"ＭＳ Ｐゴシック", "MS PGothic", "Yu Gothic UI", "Meiryo UI",
+                              "MS UI Gothic"};
+
+    QCOMPARE(ChooseFontFamily(windows, present, u"Segoe UI"_qs), chosen);
+}
+
 void FormTest::fieldsShowTheirTextInAnyFont_data()
 {
     QTest::addColumn<QString>("family");
@@ -196,7 +226,8 @@ void FormTest::fieldsShowTheirTextInAnyFont_data()
     QTest::newRow("Amiri, a glyph box of several lines") << u"Amiri"_qs;
 }
 
-// The field of a one-line box and of a combo box draws its text inside the field, in the middle.
+// The field of a one-line box and of a combo box draws its text inside the field, in the middle,
+// whatever the glyph box of the font.
 void FormTest::fieldsShowTheirTextInAnyFont()
 {
     QFETCH(QString, family);
@@ -226,20 +257,8 @@ void FormTest::fieldsShowTheirTextInAnyFont()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    for (QLineEdit* field : {window.control<QComboBox>(u"Combo1"_qs).lineEdit(),
-                             &window.control<QLineEdit>(u"Text1"_qs)}) {
-        const QImage picture = field->grab().toImage();
-        const QColor ground = field->palette().color(QPalette::Base);
-        QRect ink;
-        // Inside the frame.
-        for (int y = 3; y < picture.height() - 3; ++y)
-            for (int x = 3; x < picture.width() - 3; ++x)
-                if (qGray(picture.pixel(x, y)) < qGray(ground.rgb()) - 96)
-                    ink |= QRect(x, y, 1, 1);
-        QVERIFY2(ink.width() > 8 && ink.height() > 4, qUtf8Printable(field->text()));
-        const int middle = ink.center().y() - field->height() / 2;
-        QVERIFY2(std::abs(middle) <= 3, qUtf8Printable(QString::number(middle)));
-    }
+    testing::CheckFieldShowsText(*window.control<QComboBox>(u"Combo1"_qs).lineEdit());
+    testing::CheckFieldShowsText(window.control<QLineEdit>(u"Text1"_qs));
 }
 
 QTEST_MAIN(FormTest)
