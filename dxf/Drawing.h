@@ -75,7 +75,7 @@ struct Warning {
         Ellipse,      // a circle that an insert's unequal X and Y scale makes an ellipse
         SelfInsert,   // an insert of a block into itself, directly or through others: skipped
         UnknownBlock, // an insert of a block that the drawing does not define: skipped
-        TooMany,      // inserts not expanded, the expansion having reached kMaxExpanded
+        TooMany,      // inserts not expanded, or only in part, once kMaxExpanded steps are done
         // An entity whose position or size is not a finite number, or lies beyond kMaxMillimetres.
         NotFinite,
     } kind;
