@@ -185,6 +185,13 @@ TEST(MachiningTimeTest, FeedWithoutRateIsToldAndNotTimed)
     EXPECT_TRUE(timed.time.feedWithoutRate);
     EXPECT_NEAR(timed.time.total.feedSeconds, 10, kTolerance);
     EXPECT_NEAR(timed.time.total.feedMillimetres, 20, kTolerance);
+    // A cycle before any F: its feed has its length, its rapids their time.
+    const auto cycle =
+        ReadTimedHoles(std::string(kStart) + "G99G83X10.Z-5.R2.Q3.\n", HandSettings());
+    EXPECT_TRUE(cycle.time.feedWithoutRate);
+    EXPECT_EQ(cycle.time.total.feedSeconds, 0);
+    EXPECT_NEAR(cycle.time.total.feedMillimetres, 9, kTolerance);
+    EXPECT_NEAR(cycle.time.total.rapidSeconds, 0.1 + 0.9 + 0.8 + 0.35, kTolerance);
 }
 
 // A repeat of 9999 at one place is worked out, not walked through, and comes to the same.
