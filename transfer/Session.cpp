@@ -15,10 +15,11 @@ namespace transfer {
 
 namespace {
 
-// A tick of a millisecond, and pieces of 10 characters or what the line carries in a tick (a
-// dozen at 115200 baud): a piece that a pseudo-terminal or an adapter hands on whole then goes
-// little past a DC3, and a late tick leaves the line short for no longer than a piece.
+// A tick of a millisecond, and pieces of 10 characters or what the line carries in two ticks (23
+// at 115200 baud): a piece that a pseudo-terminal or an adapter hands on whole then goes little
+// past a DC3, and a tick late by one leaves the line no shorter.
 constexpr int kSendTickMs = 1;
+constexpr int kTicksAPiece = 2;
 constexpr std::size_t kLeastPiece = 10;
 constexpr int kReceiveTickMs = 50;
 
@@ -178,8 +179,9 @@ SendSession::SendSession(QString port, serial::Profile profile, std::string stre
       m_pacer(m_stream.size(), serial::CharactersPerSecond(profile.baud, profile.dataBits,
                                                            profile.parity != serial::Parity::None,
                                                            profile.stopBits)),
-      m_mostPiece(std::max(kLeastPiece, std::size_t(std::ceil(m_pacer.charactersPerSecond() *
-                                                              kSendTickMs / 1000.0)))),
+      m_mostPiece(
+          std::max(kLeastPiece, std::size_t(std::ceil(m_pacer.charactersPerSecond() * kSendTickMs *
+                                                      kTicksAPiece / 1000.0)))),
       m_dc1WaitSeconds(dc1WaitSeconds)
 {
     m_ticks.setTimerType(Qt::PreciseTimer);

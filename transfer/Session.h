@@ -110,7 +110,7 @@ private:
     std::size_t m_totalBlocks;
     serial::Pacer m_pacer;
     serial::SendProgress m_progress;
-    std::size_t m_mostPiece; // what the line carries in a tick
+    std::size_t m_mostPiece;
     int m_dc1WaitSeconds;
     bool m_waitingForDc1 = false;
 };
