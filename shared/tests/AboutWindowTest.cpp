@@ -86,7 +86,8 @@ void AboutWindowTest::versionItemShowsTheWindow()
              qUtf8Printable(boxes.shown()[0].text));
 }
 
-// The link opens the GPL's own text, which the system keeps.
+// The link opens the GPL's own text, which the system keeps (on Windows the installer, beside the
+// program).
 void AboutWindowTest::licenceLinkLeadsToTheLicence()
 {
     const AboutWindow window(ProgramAbout(QStringLiteral("Quonix"), {}), QStringLiteral("t"));
