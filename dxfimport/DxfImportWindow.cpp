@@ -129,7 +129,7 @@ QString WarningText(const dxf::Warning& warning)
         what = QStringLiteral("定義のないブロックの挿入");
         break;
     case dxf::Warning::Kind::TooMany:
-        what = QStringLiteral("数が多すぎて展開しなかったブロック内の図形");
+        what = QStringLiteral("数が多すぎて展開しきれなかったブロックの挿入");
         break;
     case dxf::Warning::Kind::NotFinite:
         what = QStringLiteral("座標か大きさが数値でないか大きすぎる図形");

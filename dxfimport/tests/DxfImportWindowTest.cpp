@@ -142,17 +142,17 @@ void Settle(DxfImportWindow& window)
     QTRY_VERIFY_WITH_TIMEOUT(!window.isChoosing(), 10000);
 }
 
-// An ASCII drawing of the header variables and entities given, one group code and one value a
-// line, written into folder.
+// An ASCII drawing of the header variables, blocks and entities given, one group code and one
+// value a line, written into folder.
 QString WriteDrawing(const QTemporaryDir& folder, const char* name, const QByteArray& header,
-                     const QByteArray& entities)
+                     const QByteArray& entities, const QByteArray& blocks = {})
 {
     const QString path = folder.filePath(QString::fromLatin1(name));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write("0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
-               entities + "0\nENDSEC\n0\nEOF\n");
+    file.write("0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
+               "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n");
     return path;
 }
 
@@ -188,7 +188,8 @@ private slots:
     void nothingChosenCannotBeOk();
     void unitsTheListDoesNotOffer_data();
     void unitsTheListDoesNotOffer();
-    void aPositionBeyondAnyMachineIsLeftOut();
+    void whatIsLeftOutIsNamed_data();
+    void whatIsLeftOutIsNamed();
     void aFailingChoiceIsTold_data();
     void aFailingChoiceIsTold();
     void theNewestChoiceWins();
@@ -470,25 +471,51 @@ void DxfImportWindowTest::unitsTheListDoesNotOffer()
     QCOMPARE(Visible(fixture.box->text()), Visible(text));
 }
 
-// A circle at 1e308 inches is infinitely far in millimetres, and two at ±1e308 mm are further
-// apart than a double reaches: left out and counted, the others imported.
-void DxfImportWindowTest::aPositionBeyondAnyMachineIsLeftOut()
+// What the reader leaves out is counted and named for what it counts. A circle at 1e308 inches
+// is infinitely far in millimetres, and two at ±1e308 mm are further apart than a double
+// reaches: left out, the others imported. An array of copies of a block too many to expand
+// leaves out the insert.
+void DxfImportWindowTest::whatIsLeftOutIsNamed_data()
 {
+    QTest::addColumn<QByteArray>("blocks");
+    QTest::addColumn<QByteArray>("entities");
+    QTest::addColumn<QString>("leftOut");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("positions beyond any machine")
+        << QByteArray()
+        << QByteArray("0\nCIRCLE\n8\n0\n10\n1e308\n20\n0\n40\n0.25\n"
+                      "0\nCIRCLE\n8\n0\n10\n-4e7\n20\n0\n40\n0.25\n"
+                      "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.25\n")
+        << "除外した図形：座標か大きさが数値でないか大きすぎる図形 2 個"
+        << "X25.4Y25.4\r\n";
+    // A million copies of a block that inserts an empty one: three steps each.
+    QTest::newRow("an array too large to expand")
+        << QByteArray("0\nBLOCK\n2\nE\n10\n0\n20\n0\n0\nENDBLK\n"
+                      "0\nBLOCK\n2\nC\n10\n0\n20\n0\n0\nINSERT\n2\nE\n10\n0\n20\n0\n0\nENDBLK\n")
+        << QByteArray("0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.25\n"
+                      "0\nINSERT\n2\nC\n10\n0\n20\n0\n70\n1000\n71\n1000\n44\n1\n45\n1\n")
+        << "除外した図形：数が多すぎて展開しきれなかったブロックの挿入 1 個"
+        << "X25.4Y25.4\r\n";
+}
+
+void DxfImportWindowTest::whatIsLeftOutIsNamed()
+{
+    QFETCH(QByteArray, blocks);
+    QFETCH(QByteArray, entities);
+    QFETCH(QString, leftOut);
+    QFETCH(QString, text);
     const QTemporaryDir folder;
-    const QString path = WriteDrawing(folder, "far.dxf", "9\n$INSUNITS\n70\n1\n",
-                                      "0\nCIRCLE\n8\n0\n10\n1e308\n20\n0\n40\n0.25\n"
-                                      "0\nCIRCLE\n8\n0\n10\n-4e7\n20\n0\n40\n0.25\n"
-                                      "0\nCIRCLE\n8\n0\n10\n1\n20\n1\n40\n0.25\n");
+    const QString path =
+        WriteDrawing(folder, "left-out.dxf", "9\n$INSUNITS\n70\n1\n", entities, blocks);
     Fixture fixture;
-    QString leftOut;
+    QString shown;
     QVERIFY(fixture.import(path, [&](DxfImportWindow& window) {
         ClickRadio(window, "orderShortPath");
-        leftOut = LabelText(window, "leftOut");
+        shown = LabelText(window, "leftOut");
         Ok(window);
     }));
-    QCOMPARE(leftOut,
-             QStringLiteral("除外した図形：座標か大きさが数値でないか大きすぎる図形 2 個"));
-    QCOMPARE(Visible(fixture.box->text()), Visible("X25.4Y25.4\r\n"));
+    QCOMPARE(shown, leftOut);
+    QCOMPARE(Visible(fixture.box->text()), Visible(text));
     QVERIFY(fixture.boxes.shown().isEmpty());
 }
 
