@@ -5,8 +5,10 @@
 # Xvfb, and leaves the installers in build-windows/.
 #
 # Debian has no Qt for mingw, so Qt is built once from Debian's own source package into a cache
-# outside the clone, keyed by its version; later runs reuse it. QScintilla is built with the
-# programs, from the copy in third_party/.
+# outside the clone, keyed by its version; later runs reuse it. Qt SerialPort, for the transfer
+# to the machines, is built the same way into the same cache, before anything is configured
+# against it, under a mark of its own version, so that a cache made before it is completed
+# rather than built anew. QScintilla is built with the programs, from the copy in third_party/.
 #
 #   bash scripts/build-windows.sh              everything
 #   bash scripts/build-windows.sh --prebuilt   only the tools and the Qt cache
@@ -18,6 +20,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 qt_version=6.4.2
+serialport_version=6.4.2
 cache_root=${NC_WINDOWS_CACHE:-/var/cache/nc-windows}
 prefix=$cache_root/qt-$qt_version
 work=$cache_root/work-qt-$qt_version
@@ -92,10 +95,11 @@ source_lines() {
     done
 }
 
+# fetch_sources <source package>: Debian's source of that package, once, into $work/src.
 fetch_sources() {
-    local src=$work/src
-    if ls -d "$src"/qt6-base-*/ >/dev/null 2>&1; then return 0; fi
-    say "fetching the source package qt6-base"
+    local package=$1 src=$work/src
+    if ls -d "$src/$package"-[0-9]*/ >/dev/null 2>&1; then return 0; fi
+    say "fetching the source package $package"
     local apt=$work/apt
     rm -rf "$apt" && mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$src"
     : >"$apt/empty.list"
@@ -107,7 +111,7 @@ fetch_sources() {
         -o DPkg::Lock::Timeout=600)
     trap 'rm -rf "$work/apt"' EXIT
     apt-get "${opts[@]}" update
-    (cd "$src" && apt-get "${opts[@]}" source qt6-base)
+    (cd "$src" && apt-get "${opts[@]}" source "$package")
     rm -rf "$apt"
     trap - EXIT
 }
@@ -152,6 +156,23 @@ build_qt() {
     rm -rf "$work/qt-build" # 2 GB of objects; the sources stay for a rebuild
 }
 
+# Qt SerialPort, through the Qt just built: its toolchain file brings the compilers and the paths.
+build_serialport() {
+    local mark=$prefix/.serialport-$serialport_version-done
+    [ -f "$mark" ] && return 0
+    say "building Qt SerialPort $serialport_version for Windows"
+    local src
+    src=$(ls -d "$work"/src/qt6-serialport-[0-9]*/ | head -1)
+    cmake -S "$src" -B "$work/serialport-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$work/serialport-build" --parallel "$jobs"
+    cmake --install "$work/serialport-build" >/dev/null
+    touch "$mark"
+    rm -rf "$work/serialport-build"
+}
+
 # GoogleTest for the generators' tests, from the sources Debian's googletest package installs.
 build_gtest() {
     [ -f "$prefix/.gtest-done" ] && return 0
@@ -171,8 +192,10 @@ prebuilt() {
     as_root chown "$(id -u):$(id -g)" "$cache_root"
     mkdir -p "$work"
     write_qt_toolchain
-    fetch_sources
+    fetch_sources qt6-base
     build_qt
+    fetch_sources qt6-serialport
+    build_serialport
     build_gtest
     # Qt's Japanese translations are data, the same for every system: Debian's file of the same
     # Qt version, where the Windows Qt looks for it.
