@@ -2,11 +2,11 @@
 // SPDX-FileCopyrightText: 2026-2027 The Tavrel and Quonix developers
 
 #include "holecheck/MachiningTimeSettings.h"
+#include "holecheck/tests/TestFiles.h"
 #include "shared/SettingsFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,19 +21,6 @@ const char kFile[] = "; shop floor\n"
                      "\n"
                      "[VMC2]\n"
                      "baud=9600\n";
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 } // namespace
 

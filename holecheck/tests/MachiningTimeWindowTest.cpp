@@ -4,6 +4,7 @@
 #include "holecheck/HoleCheckView.h"
 #include "holecheck/HoleCheckWindow.h"
 #include "holecheck/MachiningTimePanel.h"
+#include "holecheck/tests/TestFiles.h"
 #include "shared/SettingsFolder.h"
 #include "shared/TextBox.h"
 
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QLabel>
 #include <QPushButton>
@@ -38,19 +38,6 @@ const QByteArray kProfiles = "; shop floor\n"
                              "[VMC1]\n"
                              "port=/dev/ttyUSB0\n"
                              "toolChangeSeconds=6\n";
-
-bool WriteAll(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return QDir().mkpath(QFileInfo(path).absolutePath()) && file.open(QIODevice::WriteOnly) &&
-           file.write(bytes) == bytes.size();
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A program's window stand-in: one box and its check window.
 struct Fixture {

@@ -345,42 +345,69 @@ def differs(ours, theirs, offsets):
     return None
 
 
-def main():
+def arguments():
+    """The options of this script and of those that compare other figures of the same programs."""
     parser = argparse.ArgumentParser()
     parser.add_argument("--dump", required=True)
     parser.add_argument("--rs274", default="rs274")
     parser.add_argument("--programs", type=int, default=300)
     parser.add_argument("--seed", type=int, default=17)
-    args = parser.parse_args()
+    return parser.parse_args()
 
+
+def write_programs(folder, programs):
+    """rs274's tool table and our dialect's files in folder: the table's path and the files'."""
+    tools = os.path.join(folder, "tools.tbl")
+    with open(tools, "w") as f:
+        f.writelines(f"T{t} P{t} Z0 D1 ;\n" for t in range(1, 21))
+    paths = []
+    for n, p in enumerate(programs):
+        path = os.path.join(folder, f"p{n}.nc")
+        with open(path, "w", newline="") as f:
+            f.write("\r\n".join(p.ours) + "\r\n")
+        paths.append(path)
+    return tools, paths
+
+
+def run_rs274(rs274, tools, folder, n, program):
+    """rs274's output for the program, and what went wrong, or None."""
+    path = os.path.join(folder, f"p{n}.ngc")
+    with open(path, "w") as f:
+        f.write("\n".join(program.theirs) + "\n")
+    # One at a time: rs274 crashes when several copies run at once, and another program on the
+    # machine may run one; a crash, which says nothing, is tried again.
+    for _ in range(3):
+        run = subprocess.run([rs274, "-t", tools, "-g", path], capture_output=True, text=True,
+                             timeout=60, cwd=folder)
+        if run.returncode == 0 or run.stderr.strip():
+            break
+    if run.returncode != 0:
+        return run.stdout, "rs274 refused it: " + " / ".join(run.stderr.split("\n")[:3])
+    return run.stdout, None
+
+
+def print_differing(n, seed, problem, program):
+    print(f"program {n} (seed {seed}) differs: {problem}")
+    print("--- ours ---")
+    print("\n".join(f"{i + 1:3} {l}" for i, l in enumerate(program.ours)))
+    print("--- LinuxCNC ---")
+    print("\n".join(program.theirs))
+
+
+def main():
+    args = arguments()
     generator = Generator(args.seed)
     programs = [generator.program() for _ in range(args.programs)]
     # What ReadHoles leaves out after the end is warned of; nothing else in these programs is.
     after_end = 8
     with tempfile.TemporaryDirectory() as folder:
-        tools = os.path.join(folder, "tools.tbl")
-        with open(tools, "w") as f:
-            f.writelines(f"T{t} P{t} Z0 D1 ;\n" for t in range(1, 21))
-        ours_paths = []
-        for n, p in enumerate(programs):
-            path = os.path.join(folder, f"p{n}.nc")
-            with open(path, "w", newline="") as f:
-                f.write("\r\n".join(p.ours) + "\r\n")
-            ours_paths.append(path)
+        tools, ours_paths = write_programs(folder, programs)
         dump = subprocess.run([args.dump] + ours_paths, capture_output=True, text=True, check=True)
         ours = parse_ours(dump.stdout)
         holes = drilled = 0
         for n, p in enumerate(programs):
-            path = os.path.join(folder, f"p{n}.ngc")
-            with open(path, "w") as f:
-                f.write("\n".join(p.theirs) + "\n")
-            # One at a time: rs274 crashes when several copies run at once.
-            run = subprocess.run([args.rs274, "-t", tools, "-g", path], capture_output=True,
-                                 text=True, timeout=60, cwd=folder)
-            theirs = parse_theirs(run.stdout)
-            problem = None
-            if run.returncode != 0:
-                problem = "rs274 refused it: " + " / ".join(run.stderr.split("\n")[:3])
+            output, problem = run_rs274(args.rs274, tools, folder, n, p)
+            theirs = parse_theirs(output)
             reading = ours[n]
             warnings = [w for w in reading["warnings"] if w[1] != after_end]
             if not problem and reading["rule"] != 1:
@@ -389,11 +416,7 @@ def main():
                 problem = f"warnings {warnings}"
             problem = problem or differs(reading["holes"], theirs, p.offsets)
             if problem:
-                print(f"program {n} (seed {args.seed}) differs: {problem}")
-                print("--- ours ---")
-                print("\n".join(f"{i + 1:3} {l}" for i, l in enumerate(p.ours)))
-                print("--- LinuxCNC ---")
-                print("\n".join(p.theirs))
+                print_differing(n, args.seed, problem, p)
                 return 1
             holes += len(theirs)
             drilled += sum(h[5] for h in theirs)

@@ -29,7 +29,6 @@ Where the two controls differ, the comparison takes the Fanuc-style way, which i
 Exits 0 when every program agrees, and 1 with the first that differs, written out in both
 dialects with both times.
 """
-import argparse
 import math
 import os
 import re
@@ -38,7 +37,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from hole_check_differential import Generator  # noqa: E402
+from hole_check_differential import (Generator, arguments, print_differing,  # noqa: E402
+                                     run_rs274, write_programs)
 
 RATES = (12000.0, 9000.0, 5000.0)  # mm/min in X, Y and Z: each axis at a rate of its own
 CLEARANCE = 0.254  # mm, rs274's G83 and G73 clearance
@@ -206,13 +206,7 @@ def differs(ours, theirs):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--dump", required=True)
-    parser.add_argument("--rs274", default="rs274")
-    parser.add_argument("--programs", type=int, default=300)
-    parser.add_argument("--seed", type=int, default=17)
-    args = parser.parse_args()
-
+    args = arguments()
     generator = Generator(args.seed)
     programs = [generator.program() for _ in range(args.programs)]
     settings = [f"rapidX={RATES[0]}", f"rapidY={RATES[1]}", f"rapidZ={RATES[2]}",
@@ -220,40 +214,16 @@ def main():
                 f"toolChangeSeconds={TOOL_CHANGE}", "firstToolChange=1"]
     total = 0.0
     with tempfile.TemporaryDirectory() as folder:
-        tools = os.path.join(folder, "tools.tbl")
-        with open(tools, "w") as f:
-            f.writelines(f"T{t} P{t} Z0 D1 ;\n" for t in range(1, 21))
-        ours_paths = []
-        for n, p in enumerate(programs):
-            path = os.path.join(folder, f"p{n}.nc")
-            with open(path, "w", newline="") as f:
-                f.write("\r\n".join(p.ours) + "\r\n")
-            ours_paths.append(path)
+        tools, ours_paths = write_programs(folder, programs)
         dump = subprocess.run([args.dump] + settings + ours_paths, capture_output=True,
                               text=True, check=True)
         ours = parse_ours(dump.stdout)
         for n, p in enumerate(programs):
-            path = os.path.join(folder, f"p{n}.ngc")
-            with open(path, "w") as f:
-                f.write("\n".join(p.theirs) + "\n")
-            # One at a time: rs274 crashes when several copies run at once, and another
-            # program on the machine may run one; a crash, which says nothing, is tried again.
-            for _ in range(3):
-                run = subprocess.run([args.rs274, "-t", tools, "-g", path], capture_output=True,
-                                     text=True, timeout=60, cwd=folder)
-                if run.returncode == 0 or run.stderr.strip():
-                    break
-            problem = None
-            if run.returncode != 0:
-                problem = "rs274 refused it: " + " / ".join(run.stderr.split("\n")[:3])
-            theirs = time_theirs(run.stdout, p)
+            output, problem = run_rs274(args.rs274, tools, folder, n, p)
+            theirs = time_theirs(output, p)
             problem = problem or differs(ours[n], theirs)
             if problem:
-                print(f"program {n} (seed {args.seed}) differs: {problem}")
-                print("--- ours ---")
-                print("\n".join(f"{i + 1:3} {l}" for i, l in enumerate(p.ours)))
-                print("--- LinuxCNC ---")
-                print("\n".join(p.theirs))
+                print_differing(n, args.seed, problem, p)
                 print("--- times here / in rs274 ---")
                 for (name, a), (other, b) in zip(ours[n], theirs):
                     print(f"T{name}: {a}\nT{other}: {b}")
