@@ -110,10 +110,12 @@ fetch_sources() {
         -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt/cache"
         -o DPkg::Lock::Timeout=600)
     trap 'rm -rf "$work/apt"' EXIT
-    apt-get "${opts[@]}" update
-    (cd "$src" && apt-get "${opts[@]}" source "$package")
+    local status=0
+    apt-get "${opts[@]}" update && (cd "$src" && apt-get "${opts[@]}" source "$package") ||
+        status=$?
     rm -rf "$apt"
     trap - EXIT
+    return "$status"
 }
 
 # The compilers and search paths of the libraries built here, before the project's own toolchain
@@ -194,8 +196,12 @@ prebuilt() {
     write_qt_toolchain
     fetch_sources qt6-base
     build_qt
-    fetch_sources qt6-serialport
-    build_serialport
+    # Without its source (a mirror that lacks it) the programs are built without the transfer.
+    if fetch_sources qt6-serialport; then
+        build_serialport
+    else
+        say "no source of qt6-serialport: the Windows programs cannot send to the machines"
+    fi
     build_gtest
     # Qt's Japanese translations are data, the same for every system: Debian's file of the same
     # Qt version, where the Windows Qt looks for it.
