@@ -404,13 +404,18 @@ private:
         // From the second on, each repeat goes the same way as the one before it.
         if (block.drills > 2) {
             const double more = block.drills - 2;
+            // A figure gone beyond a double's range (places far out in G91) stays there.
+            const auto again = [more](double& figure, double before) {
+                if (std::isfinite(figure))
+                    figure += more * (figure - before);
+            };
             ToolTime& entry = tool();
-            entry.feedSeconds += more * (entry.feedSeconds - before.feedSeconds);
-            entry.rapidSeconds += more * (entry.rapidSeconds - before.rapidSeconds);
-            entry.dwellSeconds += more * (entry.dwellSeconds - before.dwellSeconds);
-            entry.feedMillimetres += more * (entry.feedMillimetres - before.feedMillimetres);
-            entry.rapidMillimetres += more * (entry.rapidMillimetres - before.rapidMillimetres);
-            m_elapsed += more * (m_elapsed - elapsedBefore);
+            again(entry.feedSeconds, before.feedSeconds);
+            again(entry.rapidSeconds, before.rapidSeconds);
+            again(entry.dwellSeconds, before.dwellSeconds);
+            again(entry.feedMillimetres, before.feedMillimetres);
+            again(entry.rapidMillimetres, before.rapidMillimetres);
+            again(m_elapsed, elapsedBefore);
         }
     }
 
