@@ -48,7 +48,7 @@ QString Reason(QSerialPort::SerialPortError error)
     case QSerialPort::UnsupportedOperationError:
         return QStringLiteral("ポートがこの通信設定に対応していません。");
     case QSerialPort::ResourceError:
-        return QStringLiteral("ポートが使えなくなりました (USB 変換ケーブルが抜かれた、など)。");
+        return QStringLiteral("ポートが使えなくなりました（USB変換ケーブルが抜かれた、など）。");
     case QSerialPort::WriteError:
         return QStringLiteral("ポートへの書き込みに失敗しました。");
     case QSerialPort::ReadError:
@@ -150,9 +150,8 @@ bool Session::setSoftwareFlow(bool on)
     if (!on)
         return true;
     if (const QString reason = FinishSoftwareFlow(m_port); !reason.isEmpty()) {
-        finish(
-            State::Failed,
-            portMessage(QStringLiteral("に XON/XOFF を設定できませんでした。\n理由: ") + reason));
+        finish(State::Failed,
+               portMessage(QStringLiteral("にXON/XOFFを設定できませんでした。\n理由：") + reason));
         return false;
     }
     return true;
@@ -228,7 +227,7 @@ void SendSession::waitForDc1()
     }
     if (m_clock.elapsed() >= m_dc1WaitSeconds * 1000)
         finish(State::Failed,
-               QStringLiteral("%1 秒待っても、機械から送信開始の合図 (DC1) が来ませんでした。\n"
+               QStringLiteral("%1 秒待っても、機械から送信開始の合図（DC1）が来ませんでした。\n"
                               "機械側で受信を始めてから、もう一度送信してください。")
                    .arg(m_dc1WaitSeconds));
 }

@@ -118,10 +118,10 @@ void SettingsDialog::createControls()
     m_baud = Combo(QStringLiteral("Baud"), bauds);
     m_dataBits =
         Combo(QStringLiteral("DataBits"), {{QStringLiteral("7"), 7}, {QStringLiteral("8"), 8}});
-    m_parity =
-        Combo(QStringLiteral("Parity"), {{QStringLiteral("なし"), int(serial::Parity::None)},
-                                         {QStringLiteral("偶数 (even)"), int(serial::Parity::Even)},
-                                         {QStringLiteral("奇数 (odd)"), int(serial::Parity::Odd)}});
+    m_parity = Combo(QStringLiteral("Parity"),
+                     {{QStringLiteral("なし"), int(serial::Parity::None)},
+                      {QStringLiteral("偶数（even）"), int(serial::Parity::Even)},
+                      {QStringLiteral("奇数（odd）"), int(serial::Parity::Odd)}});
     m_stopBits =
         Combo(QStringLiteral("StopBits"), {{QStringLiteral("1"), 1}, {QStringLiteral("2"), 2}});
     m_flow =
@@ -131,9 +131,9 @@ void SettingsDialog::createControls()
     m_leader = new QSpinBox;
     m_leader->setObjectName(QStringLiteral("Leader"));
     m_leader->setRange(0, serial::kMostLeader);
-    m_tvCheck = new QCheckBox(QStringLiteral("文字数が奇数のブロックに空白を足す (TV チェック)"));
+    m_tvCheck = new QCheckBox(QStringLiteral("文字数が奇数のブロックに空白を足す（TVチェック）"));
     m_tvCheck->setObjectName(QStringLiteral("TvCheck"));
-    m_waitForDc1 = new QCheckBox(QStringLiteral("機械の DC1 を待ってから送信する"));
+    m_waitForDc1 = new QCheckBox(QStringLiteral("機械のDC1を待ってから送信する"));
     m_waitForDc1->setObjectName(QStringLiteral("WaitForDc1"));
     m_receiveEnd = Combo(QStringLiteral("ReceiveEnd"),
                          {{QStringLiteral("2 つ目の %"), int(serial::ReceiveEnd::Percent)},
@@ -154,7 +154,7 @@ void SettingsDialog::createControls()
     form->addRow(QStringLiteral("パリティ"), m_parity);
     form->addRow(QStringLiteral("ストップビット"), m_stopBits);
     form->addRow(QStringLiteral("フロー制御"), m_flow);
-    form->addRow(QStringLiteral("リーダー (NUL の数)"), m_leader);
+    form->addRow(QStringLiteral("リーダー（NULの数）"), m_leader);
     form->addRow(m_tvCheck);
     form->addRow(m_waitForDc1);
     form->addRow(QStringLiteral("受信の終わり"), m_receiveEnd);

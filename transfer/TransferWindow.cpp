@@ -218,8 +218,12 @@ bool TransferWindow::start(const QString& machine)
 {
     const int index = m_machineList->findText(machine);
     if (index < 0) {
-        showFailure(QStringLiteral("ファイル「%1」に機械「%2」の通信設定がありません。")
-                        .arg(QDir::toNativeSeparators(shared::MachineProfilesPath()), machine));
+        // The file may be unreadable, which is then the reason.
+        const QString path = shared::MachineProfilesPath();
+        const auto file = machines::ReadProfilesFile(path);
+        showFailure(file ? QStringLiteral("ファイル「%1」に機械「%2」の通信設定がありません。")
+                               .arg(QDir::toNativeSeparators(path), machine)
+                         : file.error().message);
         return false;
     }
     m_machineList->setCurrentIndex(index);
@@ -231,14 +235,14 @@ void TransferWindow::startChosen()
 {
     if (m_session)
         return;
-    m_machine = m_machineList->currentText();
+    const QString machine = m_machineList->currentText();
     const QString path = shared::MachineProfilesPath();
     const auto file = machines::ReadProfilesFile(path);
     if (!file) {
         showFailure(file.error().message);
         return;
     }
-    const auto profile = machines::LineProfile(*file, m_machine, path);
+    const auto profile = machines::LineProfile(*file, machine, path);
     if (!profile) {
         showFailure(profile.error());
         return;

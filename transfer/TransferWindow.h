@@ -84,7 +84,6 @@ private:
     shared::FileDialog* m_dialog;
     shared::MessageBoxes& m_boxes;
     QString m_saveTo;
-    QString m_machine;
     std::unique_ptr<Session> m_session;
     SendSession* m_sender = nullptr;
     ReceiveSession* m_receiver = nullptr;

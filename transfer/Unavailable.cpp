@@ -16,8 +16,9 @@ namespace transfer {
 
 namespace {
 
-const QString kUnavailable = QStringLiteral("このプログラムは RS-232 の通信 (Qt SerialPort) "
-                                            "なしで作られているため、機械と送受信できません。");
+const QString kUnavailable =
+    QStringLiteral("このプログラムはRS-232の通信（Qt SerialPort）なしで作られているため、"
+                   "機械と送受信できません。");
 
 } // namespace
 
