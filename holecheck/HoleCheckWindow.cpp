@@ -151,7 +151,6 @@ HoleCheckWindow::HoleCheckWindow(std::vector<HoleCheckSource> sources, std::size
     setWindowTitle(kName);
     shared::SetUpToolWindow(*this, objectName(), QSize(980, 560));
     createControls();
-    m_rates->set(m_timePanel->profile().settings);
     m_view->setToolCount(tools);
     connectEvents();
 }
@@ -291,6 +290,9 @@ void HoleCheckWindow::open()
 void HoleCheckWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    // The profiles may have changed while the window was closed, in 通信設定 or by hand.
+    m_timePanel->loadProfile();
+    m_rates->set(m_timePanel->profile().settings);
     if (m_stale)
         reload();
 }

@@ -62,8 +62,7 @@ QDoubleSpinBox* Field(QWidget* parent, const char* name, double minimum, double 
 
 } // namespace
 
-MachiningTimePanel::MachiningTimePanel(QWidget* parent)
-    : QWidget(parent), m_profile(LoadMachiningTimeSettings())
+MachiningTimePanel::MachiningTimePanel(QWidget* parent) : QWidget(parent)
 {
     createControls();
     showProfile();
@@ -132,6 +131,12 @@ void MachiningTimePanel::setTime(const nc::MachiningTime* time, const nc::HoleRe
         addRow(QStringLiteral("合計"), time->total);
         m_table->resizeColumnsToContents();
     }
+    showProfile();
+}
+
+void MachiningTimePanel::loadProfile()
+{
+    m_profile = LoadMachiningTimeSettings();
     showProfile();
 }
 

@@ -32,6 +32,8 @@ public:
     explicit MachiningTimePanel(QWidget* parent = nullptr);
 
     const MachiningTimeProfile& profile() const { return m_profile; }
+    // Reads the profile in use (LoadMachiningTimeSettings); until then, the first values.
+    void loadProfile();
     // The time of a reading, its tools named by it; nullptr shows none. Kept only while shown.
     void setTime(const nc::MachiningTime* time, const nc::HoleReading* reading);
 

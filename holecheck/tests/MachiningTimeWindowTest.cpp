@@ -97,6 +97,7 @@ private slots:
     void perToolAndTotalAtTheProfilesRates();
     void hoverTellsTheTimeUntilTheHole();
     void followsTheBoxLive();
+    void openedAgainReadsTheProfilesAgain();
     void settingsPageSavesAndTimesAgain();
     void settingsThatCannotBeSavedKeepThePageOpen();
 
@@ -169,6 +170,18 @@ void MachiningTimeWindowTest::followsTheBoxLive()
     QVERIFY(fixture.settled());
     QCOMPARE(fixture.rows(), QStringList({"T1|0:34|0:26|0:02|0:00|0:06|44|340",
                                           "合計|0:34|0:26|0:02|0:00|0:06|44|340"}));
+}
+
+void MachiningTimeWindowTest::openedAgainReadsTheProfilesAgain()
+{
+    Fixture fixture(kTwoTools);
+    QVERIFY(fixture.open());
+    fixture.window->close();
+    QVERIFY(WriteAll(shared::MachineProfilesPath(), "[MC7]\ntoolChangeSeconds=30\n"));
+    QVERIFY(fixture.open());
+    QVERIFY2(fixture.label("machiningTimeMachine").contains(QStringLiteral("「MC7」")),
+             qPrintable(fixture.label("machiningTimeMachine")));
+    QCOMPARE(fixture.rows().value(2).section(u'|', 5, 5), QStringLiteral("1:00"));
 }
 
 void MachiningTimeWindowTest::settingsPageSavesAndTimesAgain()
