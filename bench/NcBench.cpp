@@ -1353,6 +1353,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QAccessible::installFactory(BareAccessible);
     shared::SetUpApplication(app, QStringLiteral("Tavrel"));
+    // The windows measured keep their places in Qt's test folder, not the user's settings.
+    QStandardPaths::setTestModeEnabled(true);
     const Options options = ParseOptions(app.arguments());
     const QTemporaryDir folder;
     if (!folder.isValid())
