@@ -98,7 +98,8 @@ void SessionTest::arrivesByteForByteWithinTenAfterDc3_data()
     QTest::addColumn<double>("drain");
     QTest::newRow("19200 baud, control at half the line") << 19200 << 0 << false << 900.0;
     QTest::newRow("38400 baud, leader and TV check") << 38400 << 30 << true << 2000.0;
-    QTest::newRow("57600 baud, control at a third of the line") << 57600 << 0 << false << 1800.0;
+    QTest::newRow("9600 baud, control at three quarters of the line")
+        << 9600 << 0 << false << 650.0;
 }
 
 void SessionTest::arrivesByteForByteWithinTenAfterDc3()
