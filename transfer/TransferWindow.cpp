@@ -316,8 +316,8 @@ void TransferWindow::refresh()
         m_lastNumber->setText(m_sender->lastNumber());
         m_left->setText(ClockText(m_sender->finished() ? 0 : m_sender->leftSeconds()));
     } else if (m_receiver) {
-        m_bytes->setText(QString::number(m_receiver->receivedBytes()));
-        m_blocks->setText(QString::number(m_receiver->receivedBlocks()));
+        m_bytes->setText(QStringLiteral("%1 バイト").arg(m_receiver->receivedBytes()));
+        m_blocks->setText(QStringLiteral("%1 ブロック").arg(m_receiver->receivedBlocks()));
         m_lastNumber->setText(m_receiver->lastNumber());
     }
     if (m_session)
