@@ -122,9 +122,14 @@ protected:
             const int frame =
                 field.hasFrame() ? field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) : 0;
             const int inside = field.height() - 2 * frame;
-            // Qt's own centring, less the pixel it leaves above text placed at the top.
-            const int top = (inside - QFontMetrics(field.font()).height() + 1) / 2 - 1;
-            field.setTextMargins(0, std::max(0, top), 0, 0);
+            const QFontMetrics metrics(field.font());
+            // Qt's own centring of a line, less the pixel it leaves above text placed at the top;
+            // of a line taller than the field, its capitals and figures centred, the rest cut.
+            const int top = metrics.height() <= inside
+                                ? (inside - metrics.height() + 1) / 2 - 1
+                                : (inside - metrics.capHeight() + 1) / 2 -
+                                      (metrics.ascent() - metrics.capHeight()) - 1;
+            field.setTextMargins(0, top, 0, 0);
         }
         return false;
     }
