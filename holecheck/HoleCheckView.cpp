@@ -101,16 +101,6 @@ QString Millimetres(double value, int decimals)
     return text;
 }
 
-std::uint32_t LineOf(const nc::HoleWarning& warning)
-{
-    return warning.line;
-}
-
-std::uint32_t LineOf(std::uint32_t line)
-{
-    return line;
-}
-
 QString Describe(const nc::HoleReading& reading, std::size_t index)
 {
     const nc::Hole& hole = reading.holes[index];
@@ -127,11 +117,9 @@ QString Describe(const nc::HoleReading& reading, std::size_t index)
     if (const std::uint32_t count = nc::RepeatCount(reading, index); count > 1)
         text += QStringLiteral("\n同じ位置に %1 回").arg(count);
     // The warnings are in the order of their lines.
-    const auto [first, last] =
-        std::equal_range(reading.warnings.begin(), reading.warnings.end(), hole.line,
-                         [](const auto& a, const auto& b) { return LineOf(a) < LineOf(b); });
-    for (auto warning = first; warning != last; ++warning)
-        text += QStringLiteral("\n警告：") + QString::fromStdString(nc::WarningText(*warning));
+    for (const nc::HoleWarning& warning :
+         std::ranges::equal_range(reading.warnings, hole.line, {}, &nc::HoleWarning::line))
+        text += QStringLiteral("\n警告：") + QString::fromStdString(nc::WarningText(warning));
     return text;
 }
 
