@@ -480,16 +480,22 @@ private:
         told.y = m_y;
         told.stepX = m_stepX;
         told.stepY = m_stepY;
-        // A block of positions has its X in told.x: read once, in readPositions.
-        told.wordX =
-            block.noPosition ? value(Block::X, true) : std::numeric_limits<double>::quiet_NaN();
-        told.wordZ = value(Block::Z, true);
-        told.wordR = value(Block::R, true);
-        told.wordQ = value(Block::Q, true);
-        told.wordP = value(Block::P, false);
-        told.wordF = value(Block::F, false);
-        told.wordI = value(Block::I, true);
-        told.wordJ = value(Block::J, true);
+        told.wordX = told.wordZ = told.wordR = told.wordQ = told.wordP = told.wordF = told.wordI =
+            told.wordJ = std::numeric_limits<double>::quiet_NaN();
+        // Most blocks are positions alone, whose X is in told.x, read once in readPositions.
+        constexpr unsigned kOthers =
+            ~(1U << Block::X | 1U << Block::Y | 1U << Block::T | 1U << Block::K);
+        if (block.present & kOthers || block.noPosition) {
+            if (block.noPosition)
+                told.wordX = value(Block::X, true);
+            told.wordZ = value(Block::Z, true);
+            told.wordR = value(Block::R, true);
+            told.wordQ = value(Block::Q, true);
+            told.wordP = value(Block::P, false);
+            told.wordF = value(Block::F, false);
+            told.wordI = value(Block::I, true);
+            told.wordJ = value(Block::J, true);
+        }
         m_listener->block(told);
     }
 

@@ -9,7 +9,6 @@
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <tuple>
 #include <utility>
 
 namespace nc {
@@ -134,7 +133,11 @@ HoleBody Body(int cycle, double depth, double q, double p, double feed,
 class Timer final : public BlockListener {
 public:
     Timer(const MachiningTimeSettings& settings, std::size_t lines)
-        : m_settings(settings), m_lines(lines)
+        : m_settings(settings), m_lines(lines),
+          m_constant(!(settings.accelerationG > 0)), m_secondsPerMm{
+                                                         MoveSeconds(1, settings.rapidX, 0),
+                                                         MoveSeconds(1, settings.rapidY, 0),
+                                                         MoveSeconds(1, settings.rapidZ, 0)}
     {
         m_time.lineSeconds.reserve(lines);
     }
@@ -281,16 +284,21 @@ private:
         const bool timed = known(x, y, z);
         double square = 0;
         double seconds = 0;
-        for (auto [axis, to, rate] : {std::tuple{&m_x, &x, m_settings.rapidX},
-                                      {&m_y, &y, m_settings.rapidY},
-                                      {&m_z, &z, m_settings.rapidZ}}) {
-            if (!*to)
-                continue;
-            const double distance = std::abs(**to - axis->at);
+        // Between every two holes: a lambda for each axis, where a loop over them took twice as
+        // long.
+        const auto axis = [&](Axis& axis, const Place& to, double rate) {
+            if (!to)
+                return;
+            const double distance = std::abs(*to - axis.at);
             square += distance * distance;
-            seconds = std::max(seconds, MoveSeconds(distance, rate, m_settings.accelerationG));
-        }
-        place(x, y, z);
+            seconds = std::max(seconds,
+                               m_constant ? distance * rate
+                                          : MoveSeconds(distance, rate, m_settings.accelerationG));
+            axis = {*to, true};
+        };
+        axis(m_x, x, m_constant ? m_secondsPerMm[0] : m_settings.rapidX);
+        axis(m_y, y, m_constant ? m_secondsPerMm[1] : m_settings.rapidY);
+        axis(m_z, z, m_constant ? m_secondsPerMm[2] : m_settings.rapidZ);
         if (timed)
             addRapid({std::sqrt(square), seconds});
     }
@@ -478,6 +486,10 @@ private:
 
     MachiningTimeSettings m_settings;
     std::size_t m_lines;
+    // Without acceleration a rapid's time is a product, which between millions of holes is
+    // cheaper than MoveSeconds's division.
+    bool m_constant;
+    std::array<double, 3> m_secondsPerMm; // X, Y and Z
     MachiningTime m_time;
     std::vector<std::size_t> m_slots; // [0] before any tool, [1 + index]: 1 + place in tools
     HoleData m_hole;

@@ -36,6 +36,8 @@ import subprocess
 import sys
 import tempfile
 
+# The generator's module is imported from the source tree, which keeps no compiled copy of it.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from hole_check_differential import (Generator, arguments, print_differing,  # noqa: E402
                                      run_rs274, write_programs)
