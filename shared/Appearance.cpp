@@ -5,7 +5,8 @@
 
 #include <QFont>
 #include <QFontDatabase>
-#include <QRegularExpression>
+
+#include <algorithm>
 
 // The icon lives in the shared library's resources, which a static library must register itself;
 // the macro has to stand outside any namespace.
@@ -36,11 +37,11 @@ QString ChooseFontFamily(const QStringList& candidates, const QStringList& prese
                          const QString& fallback)
 {
     for (const QString& candidate : candidates) {
-        const qsizetype found = present.indexOf(QRegularExpression(
-            QRegularExpression::anchoredPattern(QRegularExpression::escape(candidate)),
-            QRegularExpression::CaseInsensitiveOption));
-        if (found >= 0)
-            return present[found];
+        const auto found = std::ranges::find_if(present, [&candidate](const QString& family) {
+            return family.compare(candidate, Qt::CaseInsensitive) == 0;
+        });
+        if (found != present.end())
+            return *found;
     }
     return fallback;
 }
