@@ -4,7 +4,6 @@
 #include "transfer/Session.h"
 
 #include "serial/ControlCodes.h"
-#include "transfer/LineSystem.h"
 
 #include <QDir>
 
@@ -23,48 +22,13 @@ constexpr int kTicksAPiece = 2;
 constexpr std::size_t kLeastPiece = 10;
 constexpr int kReceiveTickMs = 50;
 
-QSerialPort::Parity QtParity(serial::Parity parity)
-{
-    switch (parity) {
-    case serial::Parity::None:
-        return QSerialPort::NoParity;
-    case serial::Parity::Even:
-        return QSerialPort::EvenParity;
-    case serial::Parity::Odd:
-        break;
-    }
-    return QSerialPort::OddParity;
-}
-
-QString Reason(QSerialPort::SerialPortError error)
-{
-    switch (error) {
-    case QSerialPort::DeviceNotFoundError:
-        return QStringLiteral("ポートが見つかりません。");
-    case QSerialPort::PermissionError:
-        return QStringLiteral("ほかのプログラムが使用中か、ポートを使う権限がありません。");
-    case QSerialPort::OpenError:
-        return QStringLiteral("ポートはすでに開いています。");
-    case QSerialPort::UnsupportedOperationError:
-        return QStringLiteral("ポートがこの通信設定に対応していません。");
-    case QSerialPort::ResourceError:
-        return QStringLiteral("ポートが使えなくなりました（USB変換ケーブルが抜かれた、など）。");
-    case QSerialPort::WriteError:
-        return QStringLiteral("ポートへの書き込みに失敗しました。");
-    case QSerialPort::ReadError:
-        return QStringLiteral("ポートからの読み込みに失敗しました。");
-    default:
-        return QStringLiteral("ポートでエラーが起きました。");
-    }
-}
-
 } // namespace
 
 Session::Session(QString port, serial::Profile profile, QObject* parent)
-    : QObject(parent), m_portName(std::move(port)), m_profile(std::move(profile))
+    : QObject(parent), m_port(MakePort()), m_portName(std::move(port)),
+      m_profile(std::move(profile))
 {
-    m_port.setPortName(m_portName);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &Session::onError);
+    connect(m_port.get(), &Port::failed, this, &Session::onFault);
     connect(&m_ticks, &QTimer::timeout, this, [this] { tick(); });
 }
 
@@ -92,19 +56,11 @@ void Session::start()
                    "ポートが設定されていません。「通信設定...」で機械のポートを選んでください。"));
         return;
     }
-    m_port.setBaudRate(m_profile.baud);
-    m_port.setDataBits(m_profile.dataBits == 7 ? QSerialPort::Data7 : QSerialPort::Data8);
-    m_port.setParity(QtParity(m_profile.parity));
-    m_port.setStopBits(m_profile.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop);
-    m_port.setFlowControl(m_profile.flow == serial::Flow::RtsCts ? QSerialPort::HardwareControl
-                                                                 : QSerialPort::NoFlowControl);
-    if (!m_port.open(QIODevice::ReadWrite)) {
+    if (const auto fault = m_port->open(m_portName, m_profile)) {
         finish(State::Failed,
-               portMessage(QStringLiteral("を開けませんでした。\n") + Reason(m_port.error())));
+               portMessage(QStringLiteral("を開けませんでした。\n") + FaultReason(*fault)));
         return;
     }
-    // Whatever a control sent before the port was ours is no part of this transfer.
-    m_port.clear();
     opened();
 }
 
@@ -112,8 +68,8 @@ void Session::cancel()
 {
     if (finished())
         return;
-    if (m_port.isOpen())
-        m_port.clear(QSerialPort::Output);
+    if (m_port->isOpen())
+        m_port->discardOutput();
     finish(State::Cancelled);
 }
 
@@ -131,8 +87,8 @@ void Session::finish(State state, const QString& failure)
     m_endSeconds = double(m_clock.nsecsElapsed()) / 1e9;
     m_state = state;
     m_failure = failure;
-    if (m_port.isOpen())
-        m_port.close();
+    if (m_port->isOpen())
+        m_port->close();
     emit ended();
 }
 
@@ -141,15 +97,11 @@ QString Session::portMessage(const QString& what) const
     return QStringLiteral("ポート「%1」%2").arg(QDir::toNativeSeparators(m_portName), what);
 }
 
-bool Session::setSoftwareFlow(bool on)
+bool Session::startSoftwareFlow()
 {
     if (m_profile.flow != serial::Flow::XonXoff)
         return true;
-    if (!m_port.setFlowControl(on ? QSerialPort::SoftwareControl : QSerialPort::NoFlowControl))
-        return false;
-    if (!on)
-        return true;
-    if (const QString reason = FinishSoftwareFlow(m_port); !reason.isEmpty()) {
+    if (const QString reason = m_port->startSoftwareFlow(); !reason.isEmpty()) {
         finish(State::Failed,
                portMessage(QStringLiteral("にXON/XOFFを設定できませんでした。\n理由：") + reason));
         return false;
@@ -162,13 +114,11 @@ void Session::portFailed(const QString& message)
     finish(State::Failed, message);
 }
 
-void Session::onError(QSerialPort::SerialPortError error)
+void Session::onFault(PortFault fault)
 {
-    // Open errors are told by start(); a timeout is no fault of the line.
-    if (error == QSerialPort::NoError || error == QSerialPort::TimeoutError || !m_port.isOpen() ||
-        finished())
+    if (finished())
         return;
-    portFailed(portMessage(QStringLiteral("で通信が止まりました。\n") + Reason(error)));
+    portFailed(portMessage(QStringLiteral("で通信が止まりました。\n") + FaultReason(fault)));
 }
 
 SendSession::SendSession(QString port, serial::Profile profile, std::string stream,
@@ -214,13 +164,13 @@ void SendSession::opened()
 void SendSession::startSending()
 {
     m_waitingForDc1 = false;
-    if (setSoftwareFlow(true))
+    if (startSoftwareFlow())
         setState(State::Sending);
 }
 
 void SendSession::waitForDc1()
 {
-    const QByteArray arrived = m_port.readAll();
+    const QByteArray arrived = m_port->readAll();
     if (arrived.contains(serial::kDc1)) {
         startSending();
         return;
@@ -239,15 +189,14 @@ void SendSession::tick()
         return;
     }
     // What the control sends while it takes a program is no part of it.
-    m_port.readAll();
-    const SystemQueue system = OutputQueue(m_port);
-    const auto queued = std::size_t(m_port.bytesToWrite()) + system.bytes;
-    const std::size_t writable = m_pacer.writable(now(), queued, system.held);
+    m_port->readAll();
+    const auto [queued, held] = m_port->queue();
+    const std::size_t writable = m_pacer.writable(now(), queued, held);
     setState(m_pacer.held() ? State::Waiting : State::Sending);
     if (writable > 0) {
         const std::string_view piece =
             std::string_view(m_stream).substr(m_pacer.written(), std::min(writable, m_mostPiece));
-        m_port.write(piece.data(), qint64(piece.size()));
+        m_port->write(piece);
         m_pacer.wrote(now(), piece.size());
         m_progress.add(piece);
     }
@@ -260,12 +209,12 @@ ReceiveSession::ReceiveSession(QString port, serial::Profile profile, QObject* p
     : Session(std::move(port), profile, parent), m_reception(profile.receiveEnd)
 {
     m_ticks.setInterval(kReceiveTickMs);
-    connect(&m_port, &QSerialPort::readyRead, this, &ReceiveSession::read);
+    connect(m_port.get(), &Port::readyRead, this, &ReceiveSession::read);
 }
 
 void ReceiveSession::opened()
 {
-    if (!setSoftwareFlow(true))
+    if (!startSoftwareFlow())
         return;
     setState(State::Receiving);
     m_ticks.start();
@@ -273,7 +222,7 @@ void ReceiveSession::opened()
 
 void ReceiveSession::read()
 {
-    const QByteArray arrived = m_port.readAll();
+    const QByteArray arrived = m_port->readAll();
     if (arrived.isEmpty() || finished())
         return;
     m_bytes += std::size_t(arrived.size());

@@ -13,13 +13,14 @@
 #include "serial/Profile.h"
 #include "serial/Reception.h"
 #include "serial/SendStream.h"
+#include "transfer/Port.h"
 
 #include <QElapsedTimer>
 #include <QObject>
-#include <QSerialPort>
 #include <QString>
 #include <QTimer>
 
+#include <memory>
 #include <string>
 
 namespace transfer {
@@ -66,16 +67,16 @@ protected:
     void setState(State state);
     void finish(State state, const QString& failure = {});
     QString portMessage(const QString& what) const;
-    bool setSoftwareFlow(bool on);
+    bool startSoftwareFlow();
 
-    QSerialPort m_port;
-    QString m_portName; // as the profile names it: QSerialPort drops a leading /dev/
+    std::unique_ptr<Port> m_port;
+    QString m_portName;
     serial::Profile m_profile;
     QElapsedTimer m_clock;
     QTimer m_ticks;
 
 private:
-    void onError(QSerialPort::SerialPortError error);
+    void onFault(PortFault fault);
 
     State m_state = State::Idle;
     QString m_failure;

@@ -4,6 +4,7 @@
 #include "transfer/SettingsDialog.h"
 
 #include "machines/MachineProfiles.h"
+#include "transfer/Port.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -40,16 +40,6 @@ void Choose(QComboBox& combo, int value)
 int Chosen(const QComboBox& combo)
 {
     return combo.currentData().toInt();
-}
-
-// The ports the system knows, as an operator would type them.
-QStringList KnownPorts()
-{
-    QStringList ports;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        ports.append(info.systemLocation().startsWith(u'/') ? info.systemLocation()
-                                                            : info.portName());
-    return ports;
 }
 
 // The profile of a section with every bad key left at its first value, so that mending one
@@ -111,7 +101,7 @@ void SettingsDialog::createControls()
     m_port = new QComboBox;
     m_port->setObjectName(QStringLiteral("Port"));
     m_port->setEditable(true);
-    m_port->addItems(KnownPorts());
+    m_port->addItems(SystemPorts());
     QList<QPair<QString, int>> bauds;
     for (const int baud : serial::kBauds)
         bauds.append({QString::number(baud), baud});
