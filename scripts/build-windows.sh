@@ -5,14 +5,14 @@
 # Xvfb, and leaves the installers in build-windows/.
 #
 # Debian has no Qt for mingw, so Qt is built once from Debian's own source package into a cache
-# outside the clone, keyed by its version; later runs reuse it. Qt SerialPort, for the transfer
-# to the machines, is built the same way into the same cache, before anything is configured
-# against it, under a mark of its own version, so that a cache made before it is completed
-# rather than built anew. QScintilla is built with the programs, from the copy in third_party/.
+# outside the clone, keyed by its version; later runs reuse it. QScintilla is built with the
+# programs, from the copy in third_party/. The transfer to the machines needs no Qt module: it
+# uses the system's communications API, tested under wine on a COM port mapped to a socat pair.
 #
 #   bash scripts/build-windows.sh              everything
 #   bash scripts/build-windows.sh --prebuilt   only the tools and the Qt cache
 #   bash scripts/build-windows.sh --installer-test   only the test of the installers made before
+#   bash scripts/build-windows.sh --serial-test      only the transfer test of the programs built
 #
 # NC_WINDOWS_CACHE  where the cache lives (default /var/cache/nc-windows)
 # NC_QT_JOBS        parallel jobs for the Qt build (default 10); NC_JOBS for the rest (default 6)
@@ -20,7 +20,6 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 qt_version=6.4.2
-serialport_version=6.4.2
 cache_root=${NC_WINDOWS_CACHE:-/var/cache/nc-windows}
 prefix=$cache_root/qt-$qt_version
 work=$cache_root/work-qt-$qt_version
@@ -54,7 +53,7 @@ install_tools() {
     apt_install g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
         wine wine64 nsis xvfb xdotool imagemagick x11-utils locales cmake ninja-build \
         dpkg-dev perl python3 qt6-base-dev qt6-base-dev-tools qt6-translations-l10n \
-        googletest fonts-ipafont-gothic fonts-noto-cjk
+        googletest fonts-ipafont-gothic fonts-noto-cjk socat
 }
 
 # The machine's own Debian entries, turned into source entries of the same archives, in a
@@ -158,23 +157,6 @@ build_qt() {
     rm -rf "$work/qt-build" # 2 GB of objects; the sources stay for a rebuild
 }
 
-# Qt SerialPort, through the Qt just built: its toolchain file brings the compilers and the paths.
-build_serialport() {
-    local mark=$prefix/.serialport-$serialport_version-done
-    [ -f "$mark" ] && return 0
-    say "building Qt SerialPort $serialport_version for Windows"
-    local src
-    src=$(ls -d "$work"/src/qt6-serialport-[0-9]*/ | head -1)
-    cmake -S "$src" -B "$work/serialport-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF >/dev/null
-    cmake --build "$work/serialport-build" --parallel "$jobs"
-    cmake --install "$work/serialport-build" >/dev/null
-    touch "$mark"
-    rm -rf "$work/serialport-build"
-}
-
 # GoogleTest for the generators' tests, from the sources Debian's googletest package installs.
 build_gtest() {
     [ -f "$prefix/.gtest-done" ] && return 0
@@ -196,17 +178,26 @@ prebuilt() {
     write_qt_toolchain
     fetch_sources qt6-base
     build_qt
-    # Without its source (a mirror that lacks it) the programs are built without the transfer.
-    if fetch_sources qt6-serialport; then
-        build_serialport
-    else
-        say "no source of qt6-serialport: the Windows programs cannot send to the machines"
-    fi
     build_gtest
     # Qt's Japanese translations are data, the same for every system: Debian's file of the same
     # Qt version, where the Windows Qt looks for it.
     mkdir -p "$prefix/translations"
     cp /usr/share/qt6/translations/qtbase_ja.qm "$prefix/translations/"
+    windows_licences
+}
+
+# The licence texts of what Qt's libraries and the compiler's runtime hold, which the installers
+# carry (cmake/NcWindowsInstaller.cmake): made on every run, so that a cache built before them
+# gets them, and a changed compiler package its own.
+windows_licences() {
+    local src dll file runtime=()
+    src=$(ls -d "$work"/src/qt6-base-*/ | head -1)
+    for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        file=$(readlink -f "$("$triple-g++-posix" -print-file-name="$dll")")
+        runtime+=("$dll=/usr/share/doc/$(dpkg -S "$file" | cut -d: -f1)/copyright")
+    done
+    python3 "$root/scripts/windows-licences.py" "$src" "$prefix/third-party-licences.txt" \
+        "${runtime[@]}"
 }
 
 # wine takes its code page from the locale: ja_JP.UTF-8 gives code page 932, as on a Japanese PC.
@@ -373,7 +364,108 @@ installer_test() {
     echo "the installed Windows Tavrel saved the same $(stat -c %s "$saved/linux.txt") bytes"
 }
 
+# Whether a process other than socat <pid> has the pseudo-terminal behind <link> open: a program
+# has opened the port, and what the control sends from now on reaches it.
+port_taken() {
+    local pts f
+    pts=$(readlink -f "$1")
+    for f in /proc/[0-9]*/fd/*; do
+        [ "$(readlink "$f" 2>/dev/null)" = "$pts" ] && [[ $f != /proc/$2/* ]] && return 0
+    done
+    return 1
+}
+
+# The control of serial_test on the pseudo-terminal <port>: it takes a record into <file>, holds
+# the sender with DC3 after 60 characters and lets it go on with DC1 2 s later, and prints the
+# characters that came in the hold, of which a Fanuc-style control allows 10.
+hold_control() {
+    python3 - "$@" <<'EOF'
+import os, select, sys, time, tty
+port = os.open(sys.argv[1], os.O_RDWR | os.O_NOCTTY)
+tty.setraw(port)
+arrived, held, after, resumed = bytearray(), None, 0, False
+deadline = time.monotonic() + 120
+while arrived.count(b"%") < 2 and time.monotonic() < deadline:
+    if select.select([port], [], [], 0.01)[0]:
+        piece = os.read(port, 256)
+        arrived += piece
+        if held is not None and not resumed:
+            after += len(piece)
+    if held is None and len(arrived) >= 60:
+        os.write(port, b"\x13")
+        held = time.monotonic()
+    elif held is not None and not resumed and time.monotonic() - held >= 2:
+        resumed = True
+        os.write(port, b"\x11")
+open(sys.argv[2], "wb").write(arrived)
+print(after)
+EOF
+}
+
+# The Windows programs' own serial code on a line: the prefix's COM1 is one end of a socat pair
+# (wine maps COM ports through dosdevices), and this script is the control at the other end. The
+# installed Tavrel sends a golden program at the first profile's settings (7E2, XON/XOFF), which
+# must arrive byte for byte as its ISO record; then it receives that record punched out after a
+# leader, which it must save as the golden program between its two "%" lines.
+serial_test() {
+    say "Tavrel under wine sends to COM1 and receives from it, one end of a socat pair"
+    local dir=$out/serial-test status=0
+    rm -rf "$dir" && mkdir -p "$dir"
+    cmake --install "$out/programs" --prefix "$dir/programs" >/dev/null
+    new_wine_prefix "$dir/wine"
+    socat PTY,raw,echo=0,link="$dir/com1" PTY,raw,echo=0,link="$dir/control" &
+    local socat_pid=$!
+    wait_for test -e "$dir/control"
+    ln -sfn "$dir/com1" "$WINEPREFIX/dosdevices/com1"
+    local profiles
+    profiles=$(winepath -u "$(wine cmd /c echo %LOCALAPPDATA% 2>/dev/null | tr -d '\r')")/nc-tools
+    mkdir -p "$profiles"
+    printf '[wine]\r\nport=COM1\r\nbaud=9600\r\n' >"$profiles/machines.ini"
+    local program=$root/nc/tests/golden/hole-two-tools.nc tavrel=$dir/programs/tavrel.exe
+    { printf '%%\n'; tr -d '\r' <"$program"; printf '%%'; } >"$dir/record"
+
+    hold_control "$dir/control" "$dir/arrived" >"$dir/after-dc3" &
+    local control_pid=$!
+    LANG=ja_JP.UTF-8 timeout 120 wine "$tavrel" --send "$(winepath -w "$program")" --machine wine ||
+        status=1
+    wait "$control_pid" || status=1
+    local after
+    after=$(cat "$dir/after-dc3")
+    if [ "$status" -eq 0 ] && cmp "$dir/record" "$dir/arrived" && [ "$after" -le 10 ]; then
+        echo "COM1 carried the $(stat -c %s "$dir/record") bytes of $(basename "$program")'s record;" \
+            "$after characters came in the 2 s that the control held the line with DC3"
+    else
+        echo "tavrel.exe --send did not deliver the record through COM1" >&2
+        status=1
+    fi
+
+    LANG=ja_JP.UTF-8 timeout 120 wine "$tavrel" --receive "$(winepath -w "$dir/received.nc")" \
+        --machine wine &
+    local wine_pid=$!
+    wait_for port_taken "$dir/com1" "$socat_pid" || status=1
+    # The program throws away what came before it had the port.
+    sleep 1
+    { printf '\0\0\0\0'; cat "$dir/record"; } >"$dir/control"
+    if wait "$wine_pid" && cmp <(printf '%%\r\n' && cat "$program" && printf '%%\r\n') \
+        "$dir/received.nc"; then
+        echo "tavrel.exe saved the punched-out record from COM1 as the $(basename "$program") between \"%\" lines"
+    else
+        echo "tavrel.exe --receive did not save the record from COM1" >&2
+        status=1
+    fi
+    # The wine server first: the port is its terminal, whose end would hang it up with a dump.
+    wineserver -k || true
+    kill "$socat_pid" 2>/dev/null || true
+    return "$status"
+}
+
 main() {
+    if [ "${1:-}" = --serial-test ]; then
+        trap stop_xvfb EXIT
+        start_xvfb
+        serial_test
+        return
+    fi
     if [ "${1:-}" = --installer-test ]; then
         trap stop_xvfb EXIT
         start_xvfb
@@ -391,6 +483,7 @@ main() {
     run_window_tests || tests=$?
     installers
     installer_test
+    serial_test || tests=$?
     [ "$tests" -eq 0 ] || { echo "tests under wine failed" >&2; return 1; }
 }
 
