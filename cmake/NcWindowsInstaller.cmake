@@ -11,8 +11,8 @@
 # (packaging/windows/open-with.nsh). Installed side by side they share nothing, so either one
 # can be removed alone. A silent install takes /S, and /D=<folder> as the last argument. The
 # installer shows the GPL on its licence page; COPYING.txt (the GPL), COPYING.LESSER.txt (the
-# LGPL, Qt's licence) and THIRD-PARTY-NOTICES.txt (what is whose, under which licence, and where
-# Qt's sources are) are installed beside the program.
+# LGPL, Qt's licence) and THIRD-PARTY-NOTICES.txt (what is whose, under which licence, where Qt's
+# sources are, and the licences' texts) are installed beside the program.
 set(nc_windows_folder ${PROJECT_SOURCE_DIR}/packaging/windows)
 
 set(CPACK_GENERATOR NSIS)
@@ -35,8 +35,20 @@ install(FILES ${PROJECT_SOURCE_DIR}/COPYING DESTINATION . RENAME COPYING.txt
         COMPONENT windows_runtime)
 install(FILES ${nc_windows_folder}/COPYING.LESSER DESTINATION . RENAME COPYING.LESSER.txt
         COMPONENT windows_runtime)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION .
-        RENAME THIRD-PARTY-NOTICES.txt COMPONENT windows_runtime)
+# The notices end with the texts of the licences of the code inside Qt's libraries and the
+# compiler's runtime, which most of those licences want beside the binaries;
+# scripts/build-windows.sh leaves them beside the Qt it builds.
+set(nc_licences ${QT6_INSTALL_PREFIX}/third-party-licences.txt)
+if(NOT EXISTS ${nc_licences})
+  message(FATAL_ERROR "${nc_licences} is missing: scripts/windows-licences.py makes it from Qt's "
+                      "sources and the compiler's runtime packages")
+endif()
+set(copyright ${PROJECT_SOURCE_DIR}/packaging/copyright)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${copyright} ${nc_licences})
+file(READ ${copyright} notices)
+file(READ ${nc_licences} licences)
+file(WRITE ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt "${notices}\n${licences}")
+install(FILES ${CMAKE_BINARY_DIR}/THIRD-PARTY-NOTICES.txt DESTINATION . COMPONENT windows_runtime)
 
 set(nc_windows_programs tavrel quonix)
 set(titles Tavrel Quonix)
