@@ -76,14 +76,6 @@ QStringList MachineNames(const serial::IniDocument& file)
     return names;
 }
 
-QList<QPair<QString, QString>> MachineKeys(const serial::IniDocument& file, const QString& machine)
-{
-    QList<QPair<QString, QString>> keys;
-    for (const auto& [key, value] : file.keys(Utf8(machine)))
-        keys.append({FromUtf8(key), FromUtf8(value)});
-    return keys;
-}
-
 std::expected<serial::Profile, QString> LineProfile(const serial::IniDocument& file,
                                                     const QString& machine, const QString& path)
 {
@@ -115,12 +107,6 @@ QStringList MachineNames()
 {
     const auto file = ReadProfilesFile(shared::MachineProfilesPath());
     return file ? MachineNames(*file) : QStringList();
-}
-
-QList<QPair<QString, QString>> MachineKeys(const QString& machine)
-{
-    const auto file = ReadProfilesFile(shared::MachineProfilesPath());
-    return file ? MachineKeys(*file, machine) : QList<QPair<QString, QString>>();
 }
 
 } // namespace machines

@@ -7,15 +7,13 @@
 // name the section's. Written back as it was read but for the keys changed, so that the keys of
 // other windows and a hand-written comment survive every save.
 //
-// Other windows that keep a machine's figures in its section read them with MachineNames() and
-// MachineKeys(); the line settings are read with LineProfile().
+// Other windows keep a machine's figures in its section beside the line settings, which are read
+// with LineProfile().
 
 #include "serial/Ini.h"
 #include "serial/Profile.h"
 #include "shared/TextFiles.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -34,8 +32,6 @@ std::expected<void, shared::FileError> WriteProfilesFile(const QString& path,
                                                          const serial::IniDocument& file);
 
 QStringList MachineNames(const serial::IniDocument& file);
-// The machine's keys and values as written, without their meaning checked.
-QList<QPair<QString, QString>> MachineKeys(const serial::IniDocument& file, const QString& machine);
 
 // The machine's line settings, or the message that names the file, the machine, the key and its
 // bad value: such a profile cannot be used until it is mended.
@@ -48,6 +44,5 @@ void SetLineProfile(serial::IniDocument& file, const QString& machine,
 // The same of the file at shared::MachineProfilesPath(); a file that cannot be read has no
 // machines.
 QStringList MachineNames();
-QList<QPair<QString, QString>> MachineKeys(const QString& machine);
 
 } // namespace machines

@@ -80,9 +80,8 @@ void MachineProfilesTest::readsNamesAndRawKeys()
     const auto file = machines::ReadProfilesFile(path);
     QVERIFY(file.has_value());
     QCOMPARE(machines::MachineNames(*file), QStringList({"マシニング1号", "MC2"}));
-    const QList<QPair<QString, QString>> keys = machines::MachineKeys(*file, "マシニング1号");
-    QCOMPARE(keys.size(), 4);
-    QCOMPARE(keys[2], (QPair<QString, QString>("rapidX", "24000")));
+    QCOMPARE(file->keys("マシニング1号").size(), 4U);
+    QCOMPARE(file->value("マシニング1号", "rapidX"), std::optional<std::string>("24000"));
     const auto profile = machines::LineProfile(*file, "マシニング1号", path);
     QVERIFY(profile.has_value());
     QCOMPARE(profile->baud, 9600);
@@ -166,8 +165,6 @@ void MachineProfilesTest::theSharedFileIsRead()
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY(WriteAll(path, kShared));
     QCOMPARE(machines::MachineNames(), QStringList({"マシニング1号", "MC2"}));
-    QCOMPARE(machines::MachineKeys("MC2").value(1),
-             (QPair<QString, QString>("accelerationG", "0.3")));
     QVERIFY(QFile::remove(path));
 }
 
