@@ -106,17 +106,26 @@ std::vector<std::pair<std::string, std::string>> IniDocument::keys(std::string_v
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value)
 {
     std::string text = std::string(key) + '=' + std::string(value);
-    std::optional<std::size_t> last; // the section's last line that is not blank
+    // After the section's last key, or where it has none, after its header and the comments
+    // that follow it: a comment after a blank line at a section's end heads the next section,
+    // and stays with it.
+    std::optional<std::size_t> lastKey;
+    std::optional<std::size_t> header;
     for (std::size_t i = 0; i < m_lines.size(); ++i) {
         if (m_lines[i].section != section)
             continue;
-        if (const auto found = keyOf(m_lines[i]); found && found->first == key) {
+        const auto found = keyOf(m_lines[i]);
+        if (found && found->first == key) {
             m_lines[i].text = std::move(text);
             return;
         }
-        if (!Trimmed(m_lines[i].text).empty())
-            last = i;
+        if (found)
+            lastKey = i;
+        else if (m_lines[i].header ||
+                 (header && *header + 1 == i && !Trimmed(m_lines[i].text).empty()))
+            header = i;
     }
+    std::optional<std::size_t> last = lastKey ? lastKey : header;
     if (!last) {
         if (!m_lines.empty() && !Trimmed(m_lines.back().text).empty())
             m_lines.push_back({"", m_lines.back().section, false});

@@ -58,6 +58,18 @@ TEST(Ini, SetKeepsEveryOtherLine)
                           "port=COM1\n");
 }
 
+TEST(Ini, NewKeyFollowsTheSectionsKeysNotTheCommentThatHeadsTheNext)
+{
+    IniDocument ini("[A]\nx=1\n\n; the lathe, set up by hand\n[B]\ny=2\n; the end\n");
+    ini.set("A", "z", "3");
+    ini.set("B", "w", "4");
+    EXPECT_EQ(ini.text(),
+              "[A]\nx=1\nz=3\n\n; the lathe, set up by hand\n[B]\ny=2\nw=4\n; the end\n");
+    IniDocument header("[A]\n; the old one\n\n; the new one\n[B]\n");
+    header.set("A", "x", "1");
+    EXPECT_EQ(header.text(), "[A]\n; the old one\nx=1\n\n; the new one\n[B]\n");
+}
+
 TEST(Ini, NewSectionGoesAtTheEnd)
 {
     IniDocument ini("[A]\nx=1\n");
