@@ -100,8 +100,14 @@ TEST(TravelTest, MillimetresAlongThePathAndSecondsOfItsSlowestAxis)
 TEST(StopTest, AStoppedWorkLeavesThePositionsInTheirOrder)
 {
     std::string text;
-    for (int i = 0; i < 20'000; ++i)
-        text += "X" + std::to_string(i % 457) + ".Y" + std::to_string(i / 457) + ".\r\n";
+    for (int i = 0; i < 20'000; ++i) {
+        // Appended piece by piece: GCC 12 warns falsely on "X" + std::to_string(...) (bug 105329).
+        text += 'X';
+        text += std::to_string(i % 457);
+        text += ".Y";
+        text += std::to_string(i / 457);
+        text += ".\r\n";
+    }
     const std::atomic<bool> stop = true;
     const holeorder::Reordering reordering = ShortenPositionOrder(text, {}, &stop);
     ASSERT_TRUE(reordering.has_value());
