@@ -7,19 +7,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace nc {
 
 CosSin CosSinDegrees(double degrees)
 {
+    // No quarter turn is nearest, and the count of quarters would overflow an int.
+    if (!std::isfinite(degrees))
+        return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
     // To within 45° of a quarter turn, the rest by swapping and signs: exact at the quarters,
     // and 30° and 150° differ only in sign.
     const double turned = std::fmod(degrees, 360.0);
     const double quarters = std::round(turned / 90);
-    const double rest = (turned - quarters * 90) * (std::numbers::pi / 180);
+    const double restDegrees = turned - quarters * 90;
+    const double rest = restDegrees * (std::numbers::pi / 180);
     const double c = std::cos(rest);
-    const double s = std::sin(rest);
+    // The sine and cosine of 45° differ in the last place; one value for both keeps 45° and 135°
+    // mirrors of each other.
+    const double s = std::abs(restDegrees) == 45 ? std::copysign(c, restDegrees) : std::sin(rest);
     switch ((static_cast<int>(quarters) % 4 + 4) % 4) {
     case 0:
         return {c, s};

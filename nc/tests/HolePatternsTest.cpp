@@ -169,13 +169,14 @@ INSTANTIATE_TEST_SUITE_P(
                     QuarterRow{"ManyTurns", 360.0 * 100'000 + 270, 0, -1}),
     [](const auto& info) { return std::string(info.param.tag); });
 
-TEST(CosSinDegreesTest, MirrorsExactlyAboutTheAxes)
+TEST(CosSinDegreesTest, MirrorsExactlyAboutTheAxesAndTheDiagonal)
 {
-    for (const double degrees : {30.0, 22.5, 60.0, 15.0, 72.0}) {
+    for (const double degrees : {30.0, 22.5, 45.0, 60.0, 15.0, 72.0}) {
         const nc::CosSin a = nc::CosSinDegrees(degrees);
         EXPECT_EQ(nc::CosSinDegrees(180 - degrees).cos, -a.cos) << degrees;
         EXPECT_EQ(nc::CosSinDegrees(180 - degrees).sin, a.sin) << degrees;
         EXPECT_EQ(nc::CosSinDegrees(-degrees).sin, -a.sin) << degrees;
+        EXPECT_EQ(nc::CosSinDegrees(90 - degrees).sin, a.cos) << degrees;
         EXPECT_NEAR(a.cos, std::cos(degrees * std::numbers::pi / 180), 1e-15) << degrees;
     }
 }
