@@ -1087,8 +1087,13 @@ DxfFigures MeasureDxf(int n, int repeat, const QTemporaryDir& folder)
     std::sort(runs.begin(), runs.end());
     figures.import = {runs[runs.size() / 2], PeakRssMegabytes()};
     figures.read = Measure(repeat, Nothing, [&] {
-        const auto bytes = shared::ReadFileBytes(path, dxfimport::kMaxDxfBytes);
-        if (!bytes || !dxf::ReadDxf(*bytes))
+        // As the import reads it, a piece at a time.
+        dxf::PieceReader reader;
+        dxf::Drawing drawing;
+        dxf::Error error{};
+        if (!shared::ReadFileInPieces(path, dxfimport::kMaxDxfBytes,
+                                      [&](std::string_view piece) { reader.Add(piece); }) ||
+            !reader.Finish(drawing, error))
             Fail(QStringLiteral("dxf: the drawing was not read"));
     });
     figures.choice = MeasureDxfChoice(n, path);

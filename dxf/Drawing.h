@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -119,6 +121,31 @@ inline constexpr double kMaxMillimetres = 1e9;
 // ReadDxf (DxfReader.h) without std::expected, for a compiler whose library lacks it (the
 // fuzzing build): true with the drawing, or false with the error.
 bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error);
+
+class Reading;
+
+// ReadDxfInto over a file's bytes given a piece at a time as they are read, in order and of any
+// sizes: none of them is kept once Add returns, so that a large file need not be held whole.
+class PieceReader {
+public:
+    PieceReader();
+    PieceReader(const PieceReader&) = delete;
+    PieceReader& operator=(const PieceReader&) = delete;
+    ~PieceReader();
+
+    void Add(std::string_view bytes);
+    // Once, after the last piece.
+    bool Finish(Drawing& drawing, Error& error);
+
+private:
+    // Enough to tell DWG, binary DXF with the width of its group codes, and ASCII DXF apart.
+    static constexpr std::size_t kHeadBytes = 24;
+    void Start(std::string_view bytes);
+
+    std::string m_head; // the first pieces, until they hold kHeadBytes
+    std::unique_ptr<Reading> m_reading;
+    std::optional<Error> m_error;
+};
 
 // The millimetres of one unit: 25.4 for Inch, 304.8 for Foot, 0.001 for Micron...; 0 for Unitless
 // and Unknown, where the operator chooses.

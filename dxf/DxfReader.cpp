@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -94,73 +95,83 @@ std::optional<double> ParseNumber(std::string_view text)
     return value;
 }
 
+// What a groups' reader found at a position of the bytes it was given.
+enum class Step : std::uint8_t {
+    Group,    // a group, and the position moved past it
+    More,     // the start of a group that the bytes given do not complete
+    Trailing, // ASCII: a line that is no group code, which only blank lines may follow
+    End,      // the end of the file, or a fault in m_error
+};
+
 // ASCII DXF: a group code line and a value line, ending in LF or CR LF.
 class AsciiGroups {
 public:
-    explicit AsciiGroups(std::string_view bytes) : m_bytes(bytes) {}
-
-    // False at the end; m_error says whether the end is a fault.
-    bool Next(Group& group)
+    // The group at bytes[pos]; atEnd when the file ends with bytes, so that its last line needs
+    // no line end. Lines are counted only once their group is whole.
+    [[gnu::always_inline]] Step Next(std::string_view bytes, std::size_t& pos, bool atEnd,
+                                     Group& group)
     {
+        std::size_t at = pos;
         std::string_view codeLine;
-        if (!NextLine(codeLine))
-            return false;
-        group.line = m_line;
+        if (!NextLine(bytes, at, atEnd, codeLine))
+            return atEnd ? Step::End : Step::More;
         const std::optional<int> code = GroupCode(codeLine);
         if (!code) {
-            // Blank lines after the last group end the file; a last line without its line end
-            // is what is left of a group that was cut off.
-            const std::string_view rest = m_bytes.substr(codeLine.data() - m_bytes.data());
-            if (!Trim(rest).empty())
-                m_error = Error{rest.find('\n') == std::string_view::npos ? ErrorKind::CutShort
-                                                                          : ErrorKind::BadValue,
-                                m_line};
-            return false;
+            ++m_line;
+            return Step::Trailing;
         }
         group.code = *code;
-        if (!NextLine(group.text)) {
+        group.line = m_line + 1;
+        if (!NextLine(bytes, at, atEnd, group.text)) {
+            if (!atEnd)
+                return Step::More;
+            ++m_line;
             m_error = Error{ErrorKind::CutShort, m_line};
-            return false;
+            return Step::End;
         }
-        return true;
+        m_line += 2;
+        pos = at;
+        return Step::Group;
     }
 
     std::optional<Error> m_error;
     std::size_t m_line = 0;
 
 private:
-    bool NextLine(std::string_view& line)
+    static bool NextLine(std::string_view bytes, std::size_t& at, bool atEnd,
+                         std::string_view& line)
     {
-        const std::size_t size = m_bytes.size();
-        if (m_pos >= size)
+        const std::size_t size = bytes.size();
+        if (at >= size)
             return false;
-        const char* data = m_bytes.data();
-        const std::size_t start = m_pos;
-        std::size_t end = LineEnd(start);
-        m_pos = end + 1;
+        const char* data = bytes.data();
+        const std::size_t start = at;
+        std::size_t end = LineEnd(bytes, start);
+        if (end == size && !atEnd)
+            return false;
+        at = end + 1;
         if (end > start && data[end - 1] == '\r')
             --end;
         line = std::string_view(data + start, end - start);
-        ++m_line;
         return true;
     }
 
     // Lines are a few bytes long, too short for memchr to pay: eight bytes at a time, the
     // first byte that is LF found by the usual bit trick (a zero byte of word ^ 0x0A0A...).
-    std::size_t LineEnd(std::size_t from) const
+    static std::size_t LineEnd(std::string_view bytes, std::size_t from)
     {
         constexpr std::uint64_t kOnes = 0x0101010101010101, kHighs = 0x8080808080808080;
         constexpr std::uint64_t kNewlines = 0x0A0A0A0A0A0A0A0A;
-        const char* data = m_bytes.data();
+        const char* data = bytes.data();
         std::size_t at = from;
-        for (; at + 8 <= m_bytes.size(); at += 8) {
+        for (; at + 8 <= bytes.size(); at += 8) {
             std::uint64_t word;
             std::memcpy(&word, data + at, 8);
             const std::uint64_t x = word ^ kNewlines;
             if (const std::uint64_t found = (x - kOnes) & ~x & kHighs)
                 return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
         }
-        while (at < m_bytes.size() && data[at] != '\n')
+        while (at < bytes.size() && data[at] != '\n')
             ++at;
         return at;
     }
@@ -185,67 +196,27 @@ private:
             return std::nullopt;
         return negative ? -value : value;
     }
-
-    std::string_view m_bytes;
-    std::size_t m_pos = 0;
 };
 
 // Binary DXF: after the sentinel, a group code of two bytes (R13 and later) or of one byte with
 // 255 announcing two more (R12), then a value whose type the code's range gives.
 class BinaryGroups {
 public:
-    BinaryGroups(std::string_view bytes, bool wideCodes) : m_bytes(bytes), m_wide(wideCodes) {}
+    explicit BinaryGroups(bool wideCodes) : m_wide(wideCodes) {}
 
-    bool Next(Group& group)
+    // As AsciiGroups::Next.
+    [[gnu::always_inline]] Step Next(std::string_view bytes, std::size_t& pos, bool atEnd,
+                                     Group& group)
     {
+        m_bytes = bytes;
+        m_atEnd = atEnd;
+        m_pos = pos;
         if (m_pos >= m_bytes.size())
-            return false;
-        int code = Byte(m_pos);
-        if (m_wide || code == 255) {
-            const std::size_t at = m_wide ? m_pos : m_pos + 1;
-            if (at + 2 > m_bytes.size())
-                return Short();
-            code = static_cast<std::int16_t>(Byte(at) | Byte(at + 1) << 8);
-            m_pos = at + 2;
-        } else {
-            ++m_pos;
-        }
-        group.code = code;
-        group.typed = true;
-        group.number = 0;
-        group.text = {};
-        switch (TypeOf(code)) {
-        case Type::Chunk: {
-            if (m_pos >= m_bytes.size())
-                return Short();
-            const std::size_t length = Byte(m_pos);
-            if (m_pos + 1 + length > m_bytes.size())
-                return Short();
-            group.text = m_bytes.substr(m_pos + 1, length);
-            m_pos += 1 + length;
-            return true;
-        }
-        case Type::String: {
-            const std::size_t end = m_bytes.find('\0', m_pos);
-            if (end == std::string_view::npos)
-                return Short();
-            group.text = m_bytes.substr(m_pos, end - m_pos);
-            group.typed = false;
-            m_pos = end + 1;
-            return true;
-        }
-        case Type::Byte:
-            return Fixed<std::uint8_t>(group);
-        case Type::Int16:
-            return Fixed<std::int16_t>(group);
-        case Type::Int32:
-            return Fixed<std::int32_t>(group);
-        case Type::Int64:
-            return Fixed<std::int64_t>(group);
-        case Type::Double:
-            return Fixed<double>(group);
-        }
-        return Short();
+            return atEnd ? Step::End : Step::More;
+        const Step step = Take(group);
+        if (step == Step::Group)
+            pos = m_pos;
+        return step;
     }
 
     std::optional<Error> m_error;
@@ -285,18 +256,77 @@ private:
         {1071, 1071, Type::Int32},  // extended data: a 32-bit integer
     }};
 
+    // kTypes by code, looked up once a group: a search through the ranges cost a fifth of
+    // reading a binary drawing.
     static Type TypeOf(int code)
     {
-        for (const TypeRange& range : kTypes) {
-            if (code >= range.low && code <= range.high)
-                return range.type;
+        static constexpr auto kByCode = [] {
+            std::array<Type, kTypes.back().high + 1> types{};
+            types.fill(Type::String);
+            for (const TypeRange& range : kTypes) {
+                for (int c = range.low; c <= range.high; ++c)
+                    types[static_cast<std::size_t>(c)] = range.type;
+            }
+            return types;
+        }();
+        return code >= 0 && code < static_cast<int>(kByCode.size())
+                   ? kByCode[static_cast<std::size_t>(code)]
+                   : Type::String;
+    }
+
+    [[gnu::always_inline]] Step Take(Group& group)
+    {
+        int code = Byte(m_pos);
+        if (m_wide || code == 255) {
+            const std::size_t at = m_wide ? m_pos : m_pos + 1;
+            if (at + 2 > m_bytes.size())
+                return Short();
+            code = static_cast<std::int16_t>(Byte(at) | Byte(at + 1) << 8);
+            m_pos = at + 2;
+        } else {
+            ++m_pos;
         }
-        return Type::String;
+        group.code = code;
+        group.typed = true;
+        group.number = 0;
+        group.text = {};
+        switch (TypeOf(code)) {
+        case Type::Chunk: {
+            if (m_pos >= m_bytes.size())
+                return Short();
+            const std::size_t length = Byte(m_pos);
+            if (m_pos + 1 + length > m_bytes.size())
+                return Short();
+            group.text = m_bytes.substr(m_pos + 1, length);
+            m_pos += 1 + length;
+            return Step::Group;
+        }
+        case Type::String: {
+            const std::size_t end = m_bytes.find('\0', m_pos);
+            if (end == std::string_view::npos)
+                return Short();
+            group.text = m_bytes.substr(m_pos, end - m_pos);
+            group.typed = false;
+            m_pos = end + 1;
+            return Step::Group;
+        }
+        case Type::Byte:
+            return Fixed<std::uint8_t>(group);
+        case Type::Int16:
+            return Fixed<std::int16_t>(group);
+        case Type::Int32:
+            return Fixed<std::int32_t>(group);
+        case Type::Int64:
+            return Fixed<std::int64_t>(group);
+        case Type::Double:
+            return Fixed<double>(group);
+        }
+        return Short();
     }
 
     int Byte(std::size_t at) const { return static_cast<unsigned char>(m_bytes[at]); }
 
-    template <typename T> bool Fixed(Group& group)
+    template <typename T> Step Fixed(Group& group)
     {
         if (m_pos + sizeof(T) > m_bytes.size())
             return Short();
@@ -305,17 +335,21 @@ private:
         std::memcpy(&value, m_bytes.data() + m_pos, sizeof(T));
         m_pos += sizeof(T);
         group.number = static_cast<double>(value);
-        return true;
+        return Step::Group;
     }
 
-    bool Short()
+    // A group that the bytes do not complete: more of them may, unless the file ends here.
+    Step Short()
     {
+        if (!m_atEnd)
+            return Step::More;
         m_error = Error{ErrorKind::CutShort, 0};
-        return false;
+        return Step::End;
     }
 
-    std::string_view m_bytes;
     bool m_wide;
+    std::string_view m_bytes; // those of the present Next
+    bool m_atEnd = false;
     std::size_t m_pos = 0;
 };
 
@@ -400,7 +434,7 @@ struct Shape {
 };
 
 struct Insert {
-    std::string_view name;
+    std::string name;
     Affine first;    // the block's coordinates to its holder's, for row 0 and column 0
     Vec column, row; // the step from one column (row) of a MINSERT array to the next
     int columns, rows;
@@ -415,7 +449,7 @@ struct Item {
 };
 
 struct Block {
-    std::string_view name;
+    std::string name;
     Vec base;
     std::vector<Item> items;
 };
@@ -429,8 +463,13 @@ struct Record {
     int flags = 0;   // 70 of a LAYER
     int columns = 1; // 70 of an INSERT: a MINSERT's columns
     int rows = 1, colour = 7;
-    std::string_view layer, name;
     bool paper = false;
+};
+
+// A record's names, kept apart from Record so that a new record clears them without giving up
+// their buffers, and kept at all since the bytes that its groups lie in may be gone by its end.
+struct RecordNames {
+    std::string layer, name;
 };
 
 bool Close(double a, double b, double absolute)
@@ -490,7 +529,7 @@ private:
     };
     std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> m_exact;
     std::unordered_map<std::string, std::uint32_t> m_folded;
-    std::string_view m_lastName;
+    std::string m_lastName;
     std::uint32_t m_last = 0;
     bool m_cached = false;
 };
@@ -553,50 +592,174 @@ private:
     std::size_t m_size = 0;
 };
 
-template <typename Groups> class Reader {
+} // namespace
+
+// A reading, whichever form of DXF it reads.
+class Reading {
+public:
+    virtual ~Reading() = default;
+    virtual void Add(std::string_view bytes) = 0;
+    // The error, or none with the drawing in TakeDrawing().
+    virtual std::optional<Error> End() = 0;
+    virtual Drawing TakeDrawing() = 0;
+};
+
+namespace {
+
+template <typename Groups> class Reader final : public Reading {
 public:
     explicit Reader(Groups groups) : m_groups(std::move(groups)) {}
 
-    // The error, or none with the drawing in TakeDrawing().
-    std::optional<Error> Read()
+    // The next bytes of the file. A group begun at the end of them waits in m_carry, completed
+    // with as few of the next bytes as it takes, so that the rest are read where they lie.
+    void Add(std::string_view bytes) override
     {
-        Group group;
-        bool first = true;
-        while (m_groups.Next(group)) {
-            if (group.code == 999)
-                continue;
-            if (first) {
-                first = false;
-                if (group.code != 0 ||
-                    !(IsKeyword(group.text, "SECTION") || IsKeyword(group.text, "EOF")))
-                    return Error{ErrorKind::NotDxf, group.line};
-            }
-            if (!Take(group) || m_error)
-                break;
+        if (m_stopped)
+            return;
+        if (m_trailing) {
+            Scan(bytes);
+            return;
         }
+        std::size_t from = 0;
+        if (!m_carry.empty() && !Complete(bytes, from))
+            return;
+        Run(bytes, from, false);
+    }
+
+    std::optional<Error> End() override
+    {
+        if (!m_stopped && !m_trailing) {
+            const std::string rest = std::move(m_carry);
+            Run(rest, 0, true);
+        }
+        if (m_trailing && m_trailingText && !m_groups.m_error)
+            m_groups.m_error = Error{m_trailingNewline ? ErrorKind::BadValue : ErrorKind::CutShort,
+                                     m_trailingLine};
         if (m_error)
             return *m_error;
         if (m_groups.m_error)
-            return first && m_groups.m_error->kind == ErrorKind::BadValue
+            return m_first && m_groups.m_error->kind == ErrorKind::BadValue
                        ? Error{ErrorKind::NotDxf, m_groups.m_error->line}
                        : *m_groups.m_error;
-        if (first)
+        if (m_first)
             return Error{ErrorKind::NotDxf, 0};
         if (!m_ended && m_section != Section::None)
             return Error{ErrorKind::CutShort, m_groups.m_line};
         return Finish();
     }
 
-    Drawing TakeDrawing() { return std::move(m_drawing); }
+    Drawing TakeDrawing() override { return std::move(m_drawing); }
 
 private:
     enum class Section : std::uint8_t { None, Unnamed, Header, Tables, Blocks, Entities, Other };
+
+    // The groups from bytes[pos] on, until the reading stops or the bytes end; the start of a
+    // group that they do not complete goes into m_carry.
+    void Run(std::string_view bytes, std::size_t pos, bool atEnd)
+    {
+        Group group;
+        for (;;) {
+            switch (m_groups.Next(bytes, pos, atEnd, group)) {
+            case Step::Group:
+                if (!Deliver(group)) {
+                    m_stopped = true;
+                    return;
+                }
+                break;
+            case Step::More:
+                m_carry.assign(bytes.substr(pos));
+                return;
+            case Step::Trailing:
+                StartTrailing(bytes.substr(pos));
+                return;
+            case Step::End:
+                m_stopped = true;
+                return;
+            }
+        }
+    }
+
+    // The group in m_carry, completed from bytes[from...]; true with from moved past it, false
+    // when the bytes are used up or the reading stops. The carry at most doubles before each
+    // try, and a long value is tried again only when a line end or zero byte came, so that a
+    // group across many pieces costs about its length.
+    bool Complete(std::string_view bytes, std::size_t& from)
+    {
+        // Beyond this a binary group that is not a string is whole, so only a zero byte can end
+        // the group in the carry.
+        constexpr std::size_t kAnyGroup = 1024;
+        while (from < bytes.size()) {
+            const std::string_view added =
+                bytes.substr(from, std::max<std::size_t>(m_carry.size(), 64));
+            m_carry.append(added);
+            from += added.size();
+            if (m_carry.size() > kAnyGroup &&
+                added.find_first_of(std::string_view("\n\0", 2)) == std::string_view::npos)
+                continue;
+            std::size_t pos = 0;
+            Group group;
+            switch (m_groups.Next(m_carry, pos, false, group)) {
+            case Step::More:
+                continue;
+            case Step::Group:
+                if (!Deliver(group)) {
+                    m_stopped = true;
+                    return false;
+                }
+                // What the carry holds beyond the group came from these bytes.
+                from -= m_carry.size() - pos;
+                m_carry.clear();
+                return true;
+            case Step::Trailing:
+                StartTrailing(m_carry);
+                m_carry.clear();
+                Scan(bytes.substr(from));
+                return false;
+            case Step::End:
+                m_stopped = true;
+                return false;
+            }
+        }
+        return false;
+    }
+
+    // One group as the file gives it; false once the reading stops (EOF, a fault).
+    [[gnu::always_inline]] bool Deliver(const Group& group)
+    {
+        if (group.code == 999)
+            return true;
+        if (m_first) {
+            m_first = false;
+            if (group.code != 0 ||
+                !(IsKeyword(group.text, "SECTION") || IsKeyword(group.text, "EOF"))) {
+                m_error = Error{ErrorKind::NotDxf, group.line};
+                return false;
+            }
+        }
+        return Take(group) && !m_error;
+    }
+
+    // A line that is no group code ends the groups: blank lines may follow it to the end of the
+    // file; anything else is a fault, a cut one when no line end follows.
+    void StartTrailing(std::string_view rest)
+    {
+        m_trailing = true;
+        m_trailingLine = m_groups.m_line;
+        Scan(rest);
+    }
+
+    void Scan(std::string_view bytes)
+    {
+        m_trailingText = m_trailingText || !Trim(bytes).empty();
+        m_trailingNewline = m_trailingNewline || bytes.find('\n') != std::string_view::npos;
+    }
 
     // False after EOF.
     bool Take(const Group& group)
     {
         if (group.code == 0) {
             EndRecord();
+            m_record.kind = Record::Kind::None;
             if (IsKeyword(group.text, "EOF")) {
                 m_ended = true;
                 return false;
@@ -649,7 +812,7 @@ private:
     void TakeHeader(const Group& group)
     {
         if (group.code == 9) {
-            m_variable = Trim(group.text);
+            m_variable.assign(Trim(group.text));
         } else if (m_variable == "$ACADVER" && group.code == 1) {
             m_drawing.version = std::string(Trim(group.text));
         } else if (m_variable == "$INSUNITS" && group.code == 70) {
@@ -666,6 +829,8 @@ private:
     {
         using Kind = Record::Kind;
         m_record = Record{};
+        m_names.layer.clear();
+        m_names.name.clear();
         type = Trim(type);
         if (m_section == Section::Tables) {
             m_record.kind = type == "LAYER" ? Kind::Layer : Kind::None;
@@ -700,10 +865,10 @@ private:
         }
         switch (group.code) {
         case 2:
-            r.name = group.text;
+            m_names.name.assign(group.text);
             break;
         case 8:
-            r.layer = group.text;
+            m_names.layer.assign(group.text);
             break;
         case 10:
             r.at.x = Number(group);
@@ -786,22 +951,22 @@ private:
     void EndRecord()
     {
         using Kind = Record::Kind;
-        const Record r = m_record;
+        const Record& r = m_record;
+        const RecordNames& names = m_names;
         const Kind kind = r.kind;
-        m_record.kind = Kind::None;
         if (kind == Kind::None)
             return;
         if (kind == Kind::Layer) {
-            const std::uint32_t index = m_layers.Find(r.name, Cp932());
+            const std::uint32_t index = m_layers.Find(names.name, Cp932());
             m_layers.m_layers[index].visible = r.colour >= 0 && (r.flags & 1) == 0;
             return;
         }
         if (kind == Kind::Block) {
             m_block = kNone;
-            if (IsPaperSpace(r.name))
+            if (IsPaperSpace(names.name))
                 return;
             m_block = static_cast<std::uint32_t>(m_blocks.size());
-            m_blocks.push_back(Block{r.name, r.at, {}});
+            m_blocks.push_back(Block{names.name, r.at, {}});
             return;
         }
         const bool entities = m_section == Section::Entities;
@@ -811,10 +976,10 @@ private:
             ++m_modelEntities;
         if (kind == Kind::Other || (kind == Kind::Arc && !FullTurn(r.angle, r.endAngle)))
             return;
-        const std::uint32_t layer = m_layers.Find(r.layer, Cp932());
+        const std::uint32_t layer = m_layers.Find(names.layer, Cp932());
         if (kind == Kind::Insert) {
             Item item{true, static_cast<std::uint32_t>(m_inserts.size())};
-            m_inserts.push_back(MakeInsert(r, layer));
+            m_inserts.push_back(MakeInsert(r, names.name, layer));
             if (entities)
                 m_pending.push_back({m_direct.size(), item.index});
             else
@@ -840,7 +1005,7 @@ private:
         return Shape{ocs.ToWorld(r.at), radius * ocs.ax, radius * ocs.ay, layer, false};
     }
 
-    static Insert MakeInsert(const Record& r, std::uint32_t layer)
+    static Insert MakeInsert(const Record& r, std::string_view name, std::uint32_t layer)
     {
         // Block coordinates less the base point, scaled, turned about the insert's Z, moved to
         // the insert point, all in the insert's OCS, then to world coordinates.
@@ -849,7 +1014,7 @@ private:
         const double cos = std::cos(turn), sin = std::sin(turn);
         const Vec x = ocs.ToWorld({cos, sin, 0}), y = ocs.ToWorld({-sin, cos, 0});
         Insert insert;
-        insert.name = Trim(r.name);
+        insert.name = Trim(name);
         insert.first.c = {r.scale.x * x, r.scale.y * y, r.scale.z * ocs.az};
         insert.first.t = ocs.ToWorld(r.at); // less the base point once the block is known
         // Spacing 0 puts every copy at one place: one copy, as the CAD programs draw it.
@@ -1119,13 +1284,21 @@ private:
     static constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
     Groups m_groups;
+    std::string m_carry; // the start of a group that the bytes so far did not complete
+    bool m_first = true; // no group read yet
+    bool m_stopped = false;
+    bool m_trailing = false; // after a line that is no group code
+    bool m_trailingText = false;
+    bool m_trailingNewline = false;
+    std::size_t m_trailingLine = 0;
     Drawing m_drawing;
     std::optional<Error> m_error;
     Section m_section = Section::None;
     bool m_ended = false;
     bool m_cp932 = true; // as Encoding() gives it for the header read so far
-    std::string_view m_variable;
+    std::string m_variable;
     Record m_record;
+    RecordNames m_names;
     Layers m_layers;
     std::vector<Block> m_blocks;
     std::vector<Shape> m_shapes;
@@ -1182,40 +1355,77 @@ std::optional<char32_t> UnicodeEscape(std::string_view text)
     return static_cast<char32_t>(value);
 }
 
-template <typename Groups> bool Run(Groups groups, Drawing& drawing, Error& error)
+} // namespace
+
+PieceReader::PieceReader() = default;
+PieceReader::~PieceReader() = default;
+
+void PieceReader::Add(std::string_view bytes)
 {
-    Reader<Groups> reader(std::move(groups));
-    if (const std::optional<Error> failure = reader.Read()) {
-        error = *failure;
+    if (m_reading) {
+        m_reading->Add(bytes);
+        return;
+    }
+    if (m_error)
+        return;
+    if (m_head.empty() && bytes.size() >= kHeadBytes) {
+        Start(bytes);
+        return;
+    }
+    m_head.append(bytes);
+    if (m_head.size() >= kHeadBytes) {
+        const std::string head = std::move(m_head);
+        Start(head);
+    }
+}
+
+bool PieceReader::Finish(Drawing& drawing, Error& error)
+{
+    if (!m_reading && !m_error) {
+        const std::string head = std::move(m_head);
+        Start(head);
+    }
+    if (!m_error)
+        m_error = m_reading->End();
+    if (m_error) {
+        error = *m_error;
         return false;
     }
-    drawing = reader.TakeDrawing();
+    drawing = m_reading->TakeDrawing();
     return true;
 }
 
-} // namespace
-
-bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error)
+void PieceReader::Start(std::string_view bytes)
 {
     if (IsDwg(bytes)) {
-        error = Error{ErrorKind::Dwg, 0};
-        return false;
+        m_error = Error{ErrorKind::Dwg, 0};
+        return;
     }
     if (bytes.starts_with(kBinarySentinel)) {
         const std::string_view groups = bytes.substr(kBinarySentinel.size());
         if (groups.empty()) {
-            error = Error{ErrorKind::CutShort, 0};
-            return false;
+            m_error = Error{ErrorKind::CutShort, 0};
+            return;
         }
         // The first group is (0, "SECTION") or a comment (999): in R13 and later its code takes
         // two bytes, 00 00 or E7 03; R12 writes 00 then the text, or FF E7 03.
         const bool wide =
             groups.starts_with(std::string_view("\0\0", 2)) || groups.starts_with("\xE7\x03");
-        return Run(BinaryGroups(groups, wide), drawing, error);
+        m_reading = std::make_unique<Reader<BinaryGroups>>(BinaryGroups(wide));
+        m_reading->Add(groups);
+        return;
     }
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    return Run(AsciiGroups(bytes), drawing, error);
+    m_reading = std::make_unique<Reader<AsciiGroups>>(AsciiGroups{});
+    m_reading->Add(bytes);
+}
+
+bool ReadDxfInto(std::string_view bytes, Drawing& drawing, Error& error)
+{
+    PieceReader reader;
+    reader.Add(bytes);
+    return reader.Finish(drawing, error);
 }
 
 double MillimetresPer(Units units)

@@ -36,8 +36,9 @@ namespace dxfimport {
 // import window 1.9 s after the file was chosen (nc-bench op=dxf). The same 128 MiB as a position
 // list keeps a larger drawing, mostly other geometry, to about two seconds as well; the reader
 // stops expanding inserts at a million steps anyway. The most candidates the limit lets in, 16.8
-// million bare POINTs, raise the memory by 5.3 times the file: the file itself while it is read,
-// and 32 bytes a candidate (nc-bench --dxf-points-mb 128).
+// million bare POINTs, raise the memory by 4.6 times the file: 32 bytes a candidate and the
+// window's 4 bytes a candidate of their diameter groups; the file is read a piece at a time and
+// never held whole (nc-bench --dxf-points-mb 128).
 const qint64 kMaxDxfBytes = qint64(128) << 20;
 
 namespace {

@@ -19,6 +19,7 @@
 #include <expected>
 #include <new>
 #include <string>
+#include <string_view>
 
 namespace dxfimport {
 
@@ -55,9 +56,9 @@ QString Reason(const dxf::Error& error, bool blank)
     return QStringLiteral("図面の内容を解釈できませんでした。") + kResave;
 }
 
-bool Blank(const std::string& bytes)
+bool Blank(std::string_view bytes)
 {
-    return bytes.find_first_not_of(" \t\r\n") == std::string::npos;
+    return bytes.find_first_not_of(" \t\r\n") == std::string_view::npos;
 }
 
 } // namespace
@@ -117,21 +118,28 @@ void DxfImporter::importFile(const QString& path)
     std::optional<DxfImportWindow> window;
     try {
         shared::WaitCursor wait;
-        std::expected<std::string, shared::FileError> bytes =
-            shared::ReadFileBytes(path, kMaxDxfBytes);
-        if (!bytes) {
-            m_boxes.show(bytes.error().message, shared::kMessageStop);
-            return;
+        // Read as the file is, a piece at a time, so that the memory never holds the file's bytes
+        // beside its candidates.
+        dxf::Drawing drawing;
+        {
+            dxf::PieceReader reader;
+            bool blank = true;
+            const auto read =
+                shared::ReadFileInPieces(path, kMaxDxfBytes, [&](std::string_view piece) {
+                    blank = blank && Blank(piece);
+                    reader.Add(piece);
+                });
+            if (!read) {
+                m_boxes.show(read.error().message, shared::kMessageStop);
+                return;
+            }
+            dxf::Error error{};
+            if (!reader.Finish(drawing, error)) {
+                fail(Reason(error, blank));
+                return;
+            }
         }
-        const bool blank = Blank(*bytes);
-        std::expected<dxf::Drawing, dxf::Error> drawing = dxf::ReadDxf(*bytes);
-        // The file's bytes go before the window is built, not to add to its memory.
-        std::string().swap(*bytes);
-        if (!drawing) {
-            fail(Reason(drawing.error(), blank));
-            return;
-        }
-        window.emplace(std::move(*drawing), path, m_boxes, m_window);
+        window.emplace(std::move(drawing), path, m_boxes, m_window);
         window->offerOtherDrawing(m_dialog != nullptr);
         if (again)
             window->restore(m_last->choices);

@@ -5,7 +5,7 @@
 // candidate's position and diameter (0 for a point) lie within kMaxMillimetres in the drawing's
 // unit (metres where it has none), on a listed layer; its
 // warnings are counted, one entry a kind in the kinds' order; an error names a line of the text
-// or none; and reading the bytes again gives the same result.
+// or none; and reading the bytes again, whole or in pieces, gives the same result.
 
 #include "dxf/Drawing.h"
 #include "fuzz/FuzzCheck.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -28,6 +29,31 @@ bool SameCandidates(const dxf::Drawing& a, const dxf::Drawing& b)
                       });
 }
 
+bool SameResult(bool read, const dxf::Drawing& drawing, const dxf::Error& error, bool readAgain,
+                const dxf::Drawing& again, const dxf::Error& againError)
+{
+    if (read != readAgain)
+        return false;
+    if (!read)
+        return againError.kind == error.kind && againError.line == error.line;
+    return SameCandidates(drawing, again) && drawing.layers.size() == again.layers.size() &&
+           drawing.warnings.size() == again.warnings.size() && drawing.units == again.units;
+}
+
+// The bytes given to a PieceReader in pieces of 1 to 16 bytes, as the first byte chooses, each
+// piece overwritten once given.
+bool ReadInPieces(std::string_view bytes, dxf::Drawing& drawing, dxf::Error& error)
+{
+    const std::size_t size = bytes.empty() ? 1 : 1 + static_cast<unsigned char>(bytes[0]) % 16;
+    dxf::PieceReader reader;
+    for (std::size_t at = 0; at < bytes.size(); at += size) {
+        std::string piece(bytes.substr(at, size));
+        reader.Add(piece);
+        piece.assign(piece.size(), '\xAA');
+    }
+    return reader.Finish(drawing, error);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -40,6 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dxf::Drawing again;
     dxf::Error againError{};
     Check(dxf::ReadDxfInto(bytes, again, againError) == read, "the same result again");
+    dxf::Drawing pieces;
+    dxf::Error piecesError{};
+    const bool readInPieces = ReadInPieces(bytes, pieces, piecesError);
+    Check(SameResult(read, drawing, error, readInPieces, pieces, piecesError),
+          "the same result read in pieces");
 
     if (!read) {
         Check(error.kind <= dxf::ErrorKind::NoCircle, "a known error");

@@ -223,10 +223,20 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
 std::expected<std::string, FileError> ReadFileBytes(const QString& path, qint64 maxBytes)
 {
     std::string bytes;
-    if (const auto failure = files::ReadWholeFile(
-            PathOf(path), maxBytes, [&bytes](std::string_view piece) { bytes.append(piece); }))
-        return std::unexpected(ReadError(path, *failure));
+    if (const auto read = ReadFileInPieces(
+            path, maxBytes, [&bytes](std::string_view piece) { bytes.append(piece); });
+        !read)
+        return std::unexpected(read.error());
     return bytes;
+}
+
+std::expected<void, FileError>
+ReadFileInPieces(const QString& path, qint64 maxBytes,
+                 const std::function<void(std::string_view)>& addBytes)
+{
+    if (const auto failure = files::ReadWholeFile(PathOf(path), maxBytes, addBytes))
+        return std::unexpected(ReadError(path, *failure));
+    return {};
 }
 
 std::expected<void, FileError> WriteProgramFile(const QString& path, const QString& boxText,

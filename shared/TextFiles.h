@@ -8,7 +8,9 @@
 #include <QString>
 
 #include <expected>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // Position list files and program files in code page 932 (windows-31j) with CR LF line ends.
 namespace shared {
@@ -36,6 +38,12 @@ std::expected<qsizetype, FileError> ReadCoordinateFile(const QString& path,
 // The bytes of a whole file, as they are: only a regular file of at most maxBytes is read, to
 // its end, with the messages of ReadCoordinateFile.
 std::expected<std::string, FileError> ReadFileBytes(const QString& path, qint64 maxBytes);
+
+// The same bytes given to addBytes in pieces of about a megabyte as they are read, so that the
+// file need not be held whole. After a failure the pieces given are not the whole file.
+std::expected<void, FileError>
+ReadFileInPieces(const QString& path, qint64 maxBytes,
+                 const std::function<void(std::string_view)>& addBytes);
 
 // Writes the box text in code page 932 followed by one CR LF. Nothing is written when a
 // character has no code in the code page. Only a regular file is written, through links. An

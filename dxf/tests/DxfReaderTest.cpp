@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -86,6 +87,70 @@ const char* EncodingName(dxf::NameEncoding encoding)
 bool Near(double a, double b)
 {
     return std::abs(a - b) <= 1e-9 * std::max(1.0, std::max(std::abs(a), std::abs(b)));
+}
+
+// Everything that a reading gives, numbers to the last bit, to compare two readings.
+std::string Everything(const std::expected<dxf::Drawing, dxf::Error>& reading)
+{
+    if (!reading)
+        return Numbered("error ", static_cast<int>(reading.error().kind)) +
+               Numbered(" line ", static_cast<long long>(reading.error().line));
+    const dxf::Drawing& d = *reading;
+    std::ostringstream out;
+    out << std::hexfloat << "version " << d.version << " code page " << d.codePage << " insunits "
+        << d.insunits << " units " << static_cast<int>(d.units) << " encoding "
+        << EncodingName(d.encoding) << "\n";
+    for (const dxf::Layer& layer : d.layers)
+        out << "layer " << Hex(layer.name) << " " << layer.visible << "\n";
+    for (const dxf::Warning& warning : d.warnings)
+        out << "warning " << WarningName(warning.kind) << " " << warning.count << "\n";
+    for (const dxf::Candidate& c : d.candidates)
+        out << c.x << " " << c.y << " " << c.diameter << " " << c.layer << " " << c.point << "\n";
+    return out.str();
+}
+
+// The reading of bytes given to a PieceReader cut at the offsets given, each piece from a buffer
+// of its own that is overwritten and freed once given, as a file's reading reuses its buffer.
+std::expected<dxf::Drawing, dxf::Error> ReadInPieces(std::string_view bytes,
+                                                     const std::vector<std::size_t>& cuts)
+{
+    dxf::PieceReader reader;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t to = i < cuts.size() ? cuts[i] : bytes.size();
+        auto piece = std::make_unique<std::string>(bytes.substr(from, to - from));
+        reader.Add(*piece);
+        std::fill(piece->begin(), piece->end(), '\xAA');
+        from = to;
+    }
+    dxf::Drawing drawing;
+    dxf::Error error{};
+    if (!reader.Finish(drawing, error))
+        return std::unexpected(error);
+    return drawing;
+}
+
+std::vector<std::size_t> EveryCut(std::size_t size, std::size_t step)
+{
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = step; at < size; at += step)
+        cuts.push_back(at);
+    return cuts;
+}
+
+// The bytes read in pieces of 1, 2, 3, 7 and 4096 bytes and cut once at every offset read as
+// they are read whole.
+void ExpectSameInPieces(const std::string& bytes, bool everyOffset)
+{
+    const std::string whole = Everything(dxf::ReadDxf(bytes));
+    for (const std::size_t size : {1, 2, 3, 7, 4096}) {
+        SCOPED_TRACE(Numbered("pieces of ", static_cast<long long>(size)));
+        EXPECT_EQ(Everything(ReadInPieces(bytes, EveryCut(bytes.size(), size))), whole);
+    }
+    for (std::size_t at = 0; everyOffset && at <= bytes.size(); ++at) {
+        const std::string cut = Everything(ReadInPieces(bytes, {at}));
+        ASSERT_EQ(cut, whole) << "cut at " << at;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -184,6 +249,14 @@ TEST_P(EzdxfDrawing, CandidatesAsEzdxfPlacesThem)
     for (const dxf::Warning& warning : drawing->warnings)
         warnings[WarningName(warning.kind)] = warning.count;
     EXPECT_EQ(warnings, expected.warnings);
+}
+
+TEST_P(EzdxfDrawing, SameInPieces)
+{
+    const std::string name = GetParam();
+    // Every offset of two small drawings, an ASCII one with Japanese layer names and a binary
+    // one, beside the pieces of each.
+    ExpectSameInPieces(Fixture(name + ".dxf"), name == "shift-jis-r12" || name == "r12-binary");
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, EzdxfDrawing,
@@ -298,6 +371,25 @@ std::string BinaryCircle(bool r12, double radius)
     return dxf.bytes;
 }
 
+// Values longer than the pieces, and than any binary group that is not a string: a comment and
+// a layer's name.
+TEST(Pieces, LongValuesAcrossThem)
+{
+    const std::string comment(20'000, 'c'), layer(5'000, 'L');
+    BinaryDxf binary{false};
+    binary.Text(0, "SECTION").Text(2, "ENTITIES").Text(999, comment).Text(0, "CIRCLE");
+    binary.Text(8, layer).Real(10, 1).Real(40, 2).Text(0, "ENDSEC").Text(0, "EOF");
+    const std::string ascii =
+        Entities({"999", comment, "0", "CIRCLE", "8", layer, "10", "1", "40", "2"});
+    for (const std::string& bytes : {ascii, binary.bytes}) {
+        const auto drawing = dxf::ReadDxf(bytes);
+        ASSERT_TRUE(drawing.has_value());
+        ASSERT_EQ(drawing->candidates.size(), 1u);
+        EXPECT_EQ(drawing->layers.at(drawing->candidates[0].layer).name, layer);
+        ExpectSameInPieces(bytes, false);
+    }
+}
+
 struct ErrorRow {
     const char* tag;
     std::string bytes;
@@ -319,6 +411,11 @@ TEST_P(ReadErrors, RefusedWithTheReason)
     ASSERT_FALSE(drawing.has_value());
     EXPECT_EQ(drawing.error().kind, row.kind);
     EXPECT_EQ(drawing.error().line, row.line);
+}
+
+TEST_P(ReadErrors, SameInPieces)
+{
+    ExpectSameInPieces(GetParam().bytes, GetParam().bytes.size() < 4096);
 }
 
 std::string Cut(const std::string& name, double share)
@@ -401,6 +498,11 @@ TEST_P(Spellings, ReadAlike)
     EXPECT_FALSE(c.point);
     EXPECT_EQ(drawing->layers.at(c.layer).name, "HOLES");
     EXPECT_TRUE(drawing->warnings.empty());
+}
+
+TEST_P(Spellings, SameInPieces)
+{
+    ExpectSameInPieces(GetParam().bytes, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -619,6 +721,11 @@ TEST_P(Placements, CandidatesAndWarnings)
         EXPECT_STREQ(WarningName(drawing->warnings[i].kind), WarningName(row.warnings[i].kind));
         EXPECT_EQ(drawing->warnings[i].count, row.warnings[i].count);
     }
+}
+
+TEST_P(Placements, SameInPieces)
+{
+    ExpectSameInPieces(GetParam().bytes, GetParam().bytes.size() < 4096);
 }
 
 std::string Chain(int depth)
