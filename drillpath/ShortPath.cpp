@@ -408,9 +408,9 @@ void Shorten(std::span<const Point> points, const KdTree& tree, std::vector<std:
                 }
             }
         }
-        const std::uint32_t p = previous(a);
-        const std::uint32_t n = next(a);
-        if (fixed(p, a) || fixed(a, n))
+        const std::uint32_t prior = previous(a);
+        const std::uint32_t following = next(a);
+        if (fixed(prior, a) || fixed(a, following))
             return;
         for (std::size_t k = first[a]; k < first[a + 1]; ++k) {
             for (const bool after : {true, false}) {
@@ -420,10 +420,10 @@ void Shorten(std::span<const Point> points, const KdTree& tree, std::vector<std:
                 const std::uint32_t d = next(c);
                 if (c == a || d == a || fixed(c, d))
                     continue;
-                const double gain = distance(p, a) + distance(a, n) + distance(c, d) -
-                                    distance(p, n) - distance(c, a) - distance(a, d);
+                const double gain = distance(prior, a) + distance(a, following) + distance(c, d) -
+                                    distance(prior, following) - distance(c, a) - distance(a, d);
                 if (gain > kLeastGain && relocate(a, c)) {
-                    for (const std::uint32_t node : {a, p, n, c, d})
+                    for (const std::uint32_t node : {a, prior, following, c, d})
                         look(node);
                     return;
                 }
