@@ -76,8 +76,6 @@ std::string MillimetreText(double millimetres)
             text.insert(0, 1, '-');
     } else {
         text = RoundedText(millimetres);
-        if (text.find('.') == std::string::npos)
-            return text + '.';
     }
     while (text.ends_with('0'))
         text.pop_back();
