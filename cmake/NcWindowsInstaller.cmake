@@ -40,8 +40,8 @@ install(FILES ${nc_windows_folder}/COPYING.LESSER DESTINATION . RENAME COPYING.L
 # scripts/build-windows.sh leaves them beside the Qt it builds.
 set(nc_licences ${QT6_INSTALL_PREFIX}/third-party-licences.txt)
 if(NOT EXISTS ${nc_licences})
-  message(FATAL_ERROR "${nc_licences} is missing: scripts/windows-licences.py makes it from Qt's "
-                      "sources and the compiler's runtime packages")
+  message(FATAL_ERROR "${nc_licences} is missing: scripts/build-windows.sh --prebuilt makes it "
+                      "(scripts/windows-licences.py) from Qt's sources and the compiler's runtime")
 endif()
 set(copyright ${PROJECT_SOURCE_DIR}/packaging/copyright)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${copyright} ${nc_licences})

@@ -31,9 +31,8 @@ BUILT_IN = {
     ],
 }
 
-# FreeType's LICENSE.txt only names the two licences to choose from; the programs take the FTL,
-# which asks for its credit line in the documentation.
-EXTRA_TEXTS = {"freetype": ["docs/FTL.TXT"], "grayraster": ["../../3rdparty/freetype/docs/FTL.TXT"]}
+# Of FreeType's two licences the programs take the FTL, which asks for its credit line in the
+# documentation.
 CREDITS = {"freetype": "Portions of this software are copyright © 2022 The FreeType Project "
                        "(www.freetype.org). All rights reserved."}
 
@@ -61,7 +60,7 @@ def qt_section(qt_source):
     if missing:
         sys.exit(f"{qt_source} has no qt_attribution.json entry for {', '.join(missing)}: "
                  "the list in scripts/windows-licences.py is of another Qt version")
-    parts = []
+    parts, shown = [], {}
     for library, ids in BUILT_IN.items():
         for attribution_id in ids:
             folder, entry = found[attribution_id]
@@ -74,10 +73,17 @@ def qt_section(qt_source):
             if attribution_id in CREDITS:
                 head.append(CREDITS[attribution_id])
             head.append(RULE)
-            texts = [(folder / name).read_text(encoding="utf-8", errors="replace").strip()
-                     for name in licence_files(entry) + EXTRA_TEXTS.get(attribution_id, [])]
-            parts.append("\n".join(head) + "\n\n" + "\n\n".join(texts or ["(no licence text: "
-                         f"{entry.get('License')})"]) + "\n")
+            texts = []
+            for name in licence_files(entry):
+                path = (folder / name).resolve()
+                if path in shown:
+                    texts.append(f"(the same text as for {shown[path]} above)")
+                else:
+                    shown[path] = entry["Name"]
+                    texts.append(path.read_text(encoding="utf-8", errors="replace").strip())
+            if not texts:
+                texts.append(f"({entry.get('License')}: no licence text)")
+            parts.append("\n".join(head) + "\n\n" + "\n\n".join(texts) + "\n")
     return parts
 
 
