@@ -196,6 +196,8 @@ private slots:
     void failures_data();
     void failures();
     void overTheSizeLimit();
+    void filesOfManyPieces_data();
+    void filesOfManyPieces();
     void layerNames_data();
     void layerNames();
     void okIsOneUndoStep();
@@ -657,6 +659,50 @@ void DxfImportWindowTest::overTheSizeLimit()
                  text.contains(QStringLiteral("ファイルが大きすぎます（")) &&
                  text.contains(QLocale(QLocale::English).toString(dxfimport::kMaxDxfBytes)),
              qUtf8Printable(text));
+}
+
+void DxfImportWindowTest::filesOfManyPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason"); // empty: the drawing is read
+    // Megabytes: the file is read a piece of about one at a time.
+    const QByteArray comment(3 << 20, 'c'), blank = QByteArray("  \r\n").repeated(1 << 20);
+    QTest::newRow("a comment across the pieces")
+        << QByteArray("0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n0\nSECTION\n2\n"
+                      "ENTITIES\n999\n" +
+                      comment +
+                      "\n0\nCIRCLE\n8\nHOLES\n10\n50\n20\n-30\n40\n3\n0\nENDSEC\n0\nEOF\n")
+        << QString();
+    QTest::newRow("blank in every piece") << blank << QStringLiteral("ファイルが空です。");
+    const QString notDxf =
+        QStringLiteral("DXF形式ではありません。穴位置のリストなら「開く」で読み込んでください。");
+    QTest::newRow("blank but for the first piece") << "x" + blank << notDxf;
+    QTest::newRow("blank but for the last piece") << blank + "x" << notDxf;
+}
+
+// Each piece of the file counts: what lies across pieces is read, and a file is blank only when
+// every piece is.
+void DxfImportWindowTest::filesOfManyPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("pieces.dxf"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    Fixture fixture;
+    const bool shown = fixture.import(path, [](DxfImportWindow& window) { Ok(window); });
+    QCOMPARE(shown, reason.isEmpty());
+    if (reason.isEmpty()) {
+        QVERIFY(fixture.boxes.shown().isEmpty());
+        QCOMPARE(fixture.box->text(), QStringLiteral("X50.Y-30.\r\n"));
+        return;
+    }
+    QCOMPARE(fixture.box->text(), kTyped);
+    QCOMPARE(fixture.boxes.shown().size(), 1);
+    QVERIFY2(fixture.boxes.shown().first().text.endsWith(reason),
+             qUtf8Printable(fixture.boxes.shown().first().text));
 }
 
 void DxfImportWindowTest::layerNames_data()
