@@ -332,6 +332,8 @@ installer_test() {
         grep -q Tavrel.PositionList || { echo "no Open with for .nc" >&2; return 1; }
     ls "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Tavrel/"*.lnk ||
         { echo "no Start-menu entry" >&2; return 1; }
+    grep -q '^In Qt6Gui.dll' "${program%/*}/THIRD-PARTY-NOTICES.txt" ||
+        { echo "no licence texts of Qt's parts beside tavrel.exe" >&2; return 1; }
 
     local saved=$out/installer-test
     rm -rf "$saved" && mkdir -p "$saved"
