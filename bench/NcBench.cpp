@@ -1157,8 +1157,14 @@ void MeasureDxfPoints(int mb, const QTemporaryDir& folder)
 void PrintOrder(const char* kind, const std::vector<drillpath::Point>& points, int repeat)
 {
     std::string text;
-    for (const drillpath::Point& p : points)
-        text += "X" + std::to_string(p.x) + "Y" + std::to_string(p.y) + "\r\n";
+    // Appended piece by piece: GCC 12 warns falsely on "X" + std::to_string(...) (bug 105329).
+    for (const drillpath::Point& p : points) {
+        text += 'X';
+        text += std::to_string(p.x);
+        text += 'Y';
+        text += std::to_string(p.y);
+        text += "\r\n";
+    }
     std::optional<holeorder::Reordering> reordering;
     const Timing whole = Measure(repeat, Nothing, [&] {
         reordering = holeorder::ShortenPositionOrder(text, {});

@@ -37,9 +37,16 @@ double ThreadCpuMs()
 void MeasureSend(int lines)
 {
     std::string program = "O1234\r\n";
-    for (int i = 1; i <= lines; ++i)
-        program += "N" + std::to_string(i) + "X" + std::to_string(i % 500) + ".Y-" +
-                   std::to_string(i % 300) + ".\r\n";
+    // Appended piece by piece: GCC 12 warns falsely on "N" + std::to_string(...) (bug 105329).
+    for (int i = 1; i <= lines; ++i) {
+        program += 'N';
+        program += std::to_string(i);
+        program += 'X';
+        program += std::to_string(i % 500);
+        program += ".Y-";
+        program += std::to_string(i % 300);
+        program += ".\r\n";
+    }
     serial::Profile profile;
     profile.baud = 115200;
     profile.dataBits = 8;

@@ -28,9 +28,17 @@ namespace {
 std::string Program()
 {
     std::string text = "O1234\r\nG90G00X0Y0\r\n";
-    for (int i = 1; i <= 100; ++i)
-        text += "N" + std::to_string(i) + "G81X" + std::to_string(i) + ".Y-" + std::to_string(i) +
-                ".Z-5.R2.F100\r\n";
+    // Appended piece by piece: GCC 12 warns falsely on "N" + std::to_string(...) (bug 105329).
+    for (int i = 1; i <= 100; ++i) {
+        const std::string n = std::to_string(i);
+        text += 'N';
+        text += n;
+        text += "G81X";
+        text += n;
+        text += ".Y-";
+        text += n;
+        text += ".Z-5.R2.F100\r\n";
+    }
     return text + "M30\r\n";
 }
 
