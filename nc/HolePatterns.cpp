@@ -23,10 +23,18 @@ CosSin CosSinDegrees(double degrees)
     const double quarters = std::round(turned / 90);
     const double restDegrees = turned - quarters * 90;
     const double rest = restDegrees * (std::numbers::pi / 180);
-    const double c = std::cos(rest);
-    // The sine and cosine of 45° differ in the last place; one value for both keeps 45° and 135°
-    // mirrors of each other.
-    const double s = std::abs(restDegrees) == 45 ? std::copysign(c, restDegrees) : std::sin(rest);
+    double c = std::cos(rest);
+    double s = std::sin(rest);
+    // A calculator's values where the library's are a last place off: sin 30° is 0.5, not
+    // 0.49999999999999994, so that a tie such as 5.0005 on PCD 20.002 rounds as typed; and one
+    // value for the sine and cosine of 45°, so that 45° and 135° are mirrors of each other.
+    if (std::abs(restDegrees) == 30) {
+        c = std::numbers::sqrt3 / 2;
+        s = std::copysign(0.5, restDegrees);
+    } else if (std::abs(restDegrees) == 45) {
+        c = std::numbers::sqrt2 / 2;
+        s = std::copysign(c, restDegrees);
+    }
     switch ((static_cast<int>(quarters) % 4 + 4) % 4) {
     case 0:
         return {c, s};

@@ -77,8 +77,9 @@ struct Row {
 };
 std::vector<PatternHole> RowHoles(const Row& row);
 
-// The cosine and sine of the angle, exact at every multiple of 90° and symmetric about them and
-// about 45°; not numbers for an angle that is not finite.
+// The cosine and sine of the angle, exact at every multiple of 90°, correctly rounded at every
+// multiple of 30° and 45°, and symmetric about the axes and about 45°; not numbers for an angle
+// that is not finite.
 struct CosSin {
     double cos;
     double sin;

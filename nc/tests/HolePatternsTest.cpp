@@ -60,6 +60,11 @@ const PatternRow kPatternRows[] = {
                                      .turn = nc::Turn::Clockwise});
      },
      {"X47.5Y20.", "X21.588Y-15.665", "X-20.338Y-2.042", "X-20.338Y42.042", "X21.588Y55.665"}},
+    // PCD 20.002: every hole but those on the X axis lies on a tie of ±5.0005, away from zero.
+    {"CircleOfSixOnATieAtSixtyDegrees",
+     [] { return nc::BoltCircleHoles({.radius = 20.002 / 2, .count = 6}); },
+     {"X10.001Y0.", "X5.001Y8.661", "X-5.001Y8.661", "X-10.001Y0.", "X-5.001Y-8.661",
+      "X5.001Y-8.661"}},
     {"ArcOfFourAtFifteenDegrees",
      [] { return nc::BoltCircleHoles({.radius = 50, .count = 4, .pitchDegrees = 15}); },
      {"X50.Y0.", "X48.296Y12.941", "X43.301Y25.", "X35.355Y35.355"}},
