@@ -26,8 +26,9 @@ CosSin CosSinDegrees(double degrees)
     double c = std::cos(rest);
     double s = std::sin(rest);
     // A calculator's values where the library's are a last place off: sin 30° is 0.5, not
-    // 0.49999999999999994, so that a tie such as 5.0005 on PCD 20.002 rounds as typed; and one
-    // value for the sine and cosine of 45°, so that 45° and 135° are mirrors of each other.
+    // 0.49999999999999994, so that a tie such as 5.0005 on PCD 20.002 rounds as typed (no other
+    // angle of rational degrees has a rational sine but the quarters, so no other hole lies on a
+    // tie); and one value for the sine and cosine of 45°, so that 45° and 135° are mirrors.
     if (std::abs(restDegrees) == 30) {
         c = std::numbers::sqrt3 / 2;
         s = std::copysign(0.5, restDegrees);
