@@ -62,13 +62,18 @@ struct Layer {
     bool visible; // neither off (negative colour) nor frozen
 };
 
-// A CIRCLE, an ARC of a full turn or a POINT. 32 bytes, since a drawing may hold millions.
-struct Candidate {
-    double x; // drawing units, world coordinates after every transform
-    double y;
+// What candidates share: a drawing holds millions of them, of a few kinds.
+struct CandidateKind {
     double diameter;     // drawing units; 0 for a POINT
     std::uint32_t layer; // index into Drawing::layers; inside a block, layer "0" is the insert's
     bool point;          // a POINT entity
+};
+
+// A CIRCLE, an ARC of a full turn or a POINT. 24 bytes, since a drawing may hold millions.
+struct Candidate {
+    double x; // drawing units, world coordinates after every transform
+    double y;
+    std::uint32_t kind; // index into Drawing::kinds
 };
 
 struct Warning {
@@ -86,6 +91,7 @@ struct Warning {
 
 struct Drawing {
     std::vector<Candidate> candidates; // in the order drawn, blocks expanded in place
+    std::vector<CandidateKind> kinds;  // the candidates' kinds; the first 65,536 listed once
     std::vector<Layer> layers;         // the LAYER table's order, then layers only named
     NameEncoding encoding = NameEncoding::Cp932;
     Units units = Units::Unitless;

@@ -10,11 +10,12 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
-#include <memory>
 #include <limits>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace dxf {
 namespace {
@@ -606,6 +607,51 @@ public:
 
 namespace {
 
+// The kinds of the candidates, each once while there are no more than kShared of them; beyond,
+// a kind not among the recent ones is added again, so that a drawing of all different diameters
+// does not spend a map's node on each circle. The recent kinds are looked up first, by their
+// hash: drawings repeat a few kinds over and over.
+class Kinds {
+public:
+    std::uint32_t Of(double diameter, std::uint32_t layer, bool point)
+    {
+        const Key key{std::bit_cast<std::uint64_t>(diameter), std::uint64_t{layer} << 1 | point};
+        Recent& recent = m_recent[Hash{}(key) % m_recent.size()];
+        if (recent.used && recent.key == key)
+            return recent.index;
+        std::uint32_t index = 0;
+        if (const auto found = m_index.find(key); found != m_index.end()) {
+            index = found->second;
+        } else {
+            index = static_cast<std::uint32_t>(m_kinds.size());
+            m_kinds.push_back({diameter, layer, point});
+            if (m_index.size() < kShared)
+                m_index.emplace(key, index);
+        }
+        recent = {key, index, true};
+        return index;
+    }
+
+    std::vector<CandidateKind> m_kinds;
+
+private:
+    static constexpr std::size_t kShared = 1 << 16;
+    using Key = std::pair<std::uint64_t, std::uint64_t>;
+    struct Hash {
+        std::size_t operator()(const Key& key) const
+        {
+            return static_cast<std::size_t>((key.first ^ key.second) * 0x9E3779B97F4A7C15 >> 32);
+        }
+    };
+    struct Recent {
+        Key key;
+        std::uint32_t index;
+        bool used;
+    };
+    std::unordered_map<Key, std::uint32_t, Hash> m_index;
+    std::array<Recent, 64> m_recent{};
+};
+
 template <typename Groups> class Reader final : public Reading {
 public:
     explicit Reader(Groups groups) : m_groups(std::move(groups)) {}
@@ -1033,7 +1079,7 @@ private:
             if (!Finite(centre))
                 Warn(Warning::Kind::NotFinite);
             else
-                m_into->push_back({centre.x, centre.y, 0, layer, true});
+                m_into->push_back({centre.x, centre.y, m_kinds.Of(0, layer, true)});
             return;
         }
         const Vec u = m.Direction(shape.u), v = m.Direction(shape.v);
@@ -1052,7 +1098,7 @@ private:
             Warn(Warning::Kind::Ellipse);
             return;
         }
-        m_into->push_back({centre.x, centre.y, lu + lv, layer, false});
+        m_into->push_back({centre.x, centre.y, m_kinds.Of(lu + lv, layer, false)});
     }
 
     void Warn(Warning::Kind kind, std::uint32_t count = 1)
@@ -1195,6 +1241,7 @@ private:
             return Error{ErrorKind::NoCircle, 0};
 
         m_drawing.layers = std::move(m_layers.m_layers);
+        m_drawing.kinds = std::move(m_kinds.m_kinds);
         if (m_drawing.encoding == NameEncoding::Cp932) {
             for (Layer& layer : m_drawing.layers)
                 layer.name = ResolveMultibyteEscapes(layer.name);
@@ -1226,7 +1273,8 @@ private:
         all.reserve(m_direct.size() + m_fromInserts.size());
         const auto move = [&](CandidateBlocks& from, std::size_t count) {
             from.TakeFront(count, [&](const Candidate& c) {
-                if (std::abs(c.x) <= bound && std::abs(c.y) <= bound && c.diameter <= bound)
+                if (std::abs(c.x) <= bound && std::abs(c.y) <= bound &&
+                    m_kinds.m_kinds[c.kind].diameter <= bound)
                     all.push_back(c);
                 else
                     ++far;
@@ -1307,6 +1355,7 @@ private:
     // The candidates drawn directly, in the order drawn, and those of the inserts' expansions, in
     // the order of m_pending; Emit adds to the one that m_into points to.
     CandidateBlocks m_direct, m_fromInserts;
+    Kinds m_kinds;
     CandidateBlocks* m_into = &m_direct;
     std::vector<Frame> m_stack;
     std::vector<bool> m_open; // a block each: being expanded, so not to be inserted again

@@ -62,10 +62,12 @@ constexpr std::int64_t kPointsKey = std::numeric_limits<std::int64_t>::max();
 
 } // namespace
 
-Grouping GroupByDiameter(std::span<const Candidate> candidates, double millimetresPerUnit)
+Grouping GroupByDiameter(const Drawing& drawing, double millimetresPerUnit)
 {
-    const auto key = [millimetresPerUnit](const Candidate& c) {
-        return c.point ? kPointsKey : Micrometres(c.diameter * millimetresPerUnit);
+    const std::vector<Candidate>& candidates = drawing.candidates;
+    const auto key = [&](const Candidate& c) {
+        const CandidateKind& kind = drawing.kinds[c.kind];
+        return kind.point ? kPointsKey : Micrometres(kind.diameter * millimetresPerUnit);
     };
     // The distinct keys, sorted. Drawings draw runs of one diameter: a key like the one before
     // is not kept twice, which spares the memory of the many.
@@ -93,13 +95,12 @@ Grouping GroupByDiameter(std::span<const Candidate> candidates, double millimetr
     return grouping;
 }
 
-std::vector<std::size_t> CountPerLayer(std::span<const Candidate> candidates,
-                                       std::size_t layerCount)
+std::vector<std::size_t> CountPerLayer(const Drawing& drawing)
 {
-    std::vector<std::size_t> counts(layerCount, 0);
-    for (const Candidate& c : candidates) {
-        if (c.layer < layerCount)
-            ++counts[c.layer];
+    std::vector<std::size_t> counts(drawing.layers.size(), 0);
+    for (const Candidate& c : drawing.candidates) {
+        if (const std::uint32_t layer = drawing.kinds[c.kind].layer; layer < counts.size())
+            ++counts[layer];
     }
     return counts;
 }
@@ -114,12 +115,13 @@ Choice FirstChoice(const Grouping& grouping, std::span<const Layer> layers)
     return choice;
 }
 
-PositionList ChoosePositions(std::span<const Candidate> candidates, const Grouping& grouping,
-                             const Choice& choice, const Request& request)
+PositionList ChoosePositions(const Drawing& drawing, const Grouping& grouping, const Choice& choice,
+                             const Request& request)
 {
+    const std::vector<Candidate>& candidates = drawing.candidates;
     const double scale = request.millimetresPerUnit;
     const auto chosen = [&](std::size_t i) {
-        const std::uint32_t layer = candidates[i].layer;
+        const std::uint32_t layer = drawing.kinds[candidates[i].kind].layer;
         return choice.groups[grouping.groupOf[i]] &&
                (layer >= choice.layers.size() || choice.layers[layer]);
     };

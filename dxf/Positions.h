@@ -34,11 +34,10 @@ struct Grouping {
     std::vector<DiameterGroup> groups;
     std::vector<std::uint32_t> groupOf; // per candidate, its index into groups
 };
-Grouping GroupByDiameter(std::span<const Candidate> candidates, double millimetresPerUnit);
+Grouping GroupByDiameter(const Drawing& drawing, double millimetresPerUnit);
 
-// The number of candidates on each of layerCount layers.
-std::vector<std::size_t> CountPerLayer(std::span<const Candidate> candidates,
-                                       std::size_t layerCount);
+// The number of candidates on each of the drawing's layers.
+std::vector<std::size_t> CountPerLayer(const Drawing& drawing);
 
 // What the operator chose: a flag per diameter group and one per layer.
 struct Choice {
@@ -86,8 +85,8 @@ struct PositionList {
     double originY = 0;
 };
 
-PositionList ChoosePositions(std::span<const Candidate> candidates, const Grouping& grouping,
-                             const Choice& choice, const Request& request);
+PositionList ChoosePositions(const Drawing& drawing, const Grouping& grouping, const Choice& choice,
+                             const Request& request);
 
 // "X50.Y-30."
 std::string PositionLine(const Position& position);

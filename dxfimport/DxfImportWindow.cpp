@@ -36,7 +36,7 @@ namespace dxfimport {
 // import window 1.9 s after the file was chosen (nc-bench op=dxf). The same 128 MiB as a position
 // list keeps a larger drawing, mostly other geometry, to about two seconds as well; the reader
 // stops expanding inserts at a million steps anyway. The most candidates the limit lets in, 16.8
-// million bare POINTs, raise the memory by 4.6 times the file: 32 bytes a candidate and the
+// million bare POINTs, raise the memory by 3.6 times the file: 24 bytes a candidate and the
 // window's 4 bytes a candidate of their diameter groups; the file is read a piece at a time and
 // never held whole (nc-bench --dxf-points-mb 128).
 const qint64 kMaxDxfBytes = qint64(128) << 20;
@@ -171,8 +171,9 @@ public:
             const std::uint32_t i = m_drawn[h];
             const dxf::Candidate& c = candidates[i];
             const std::uint32_t group = grouping->groupOf[i];
+            const std::uint32_t layer = m_drawing.kinds[c.kind].layer;
             const bool chosen =
-                choice.groups[group] && (c.layer >= choice.layers.size() || choice.layers[c.layer]);
+                choice.groups[group] && (layer >= choice.layers.size() || choice.layers[layer]);
             m_reading.holes[h] = {c.x * scale - list.originX,
                                   c.y * scale - list.originY,
                                   std::numeric_limits<double>::quiet_NaN(),
@@ -194,9 +195,9 @@ protected:
     QString describe(std::size_t hole) const override
     {
         const std::uint32_t i = m_drawn[hole];
-        const dxf::Candidate& c = m_drawing.candidates[i];
+        const std::uint32_t onLayer = m_drawing.kinds[m_drawing.candidates[i].kind].layer;
         const nc::Hole& drawn = m_reading.holes[hole];
-        const QString layer = c.layer < m_layerNames.size() ? m_layerNames[c.layer] : QString();
+        const QString layer = onLayer < m_layerNames.size() ? m_layerNames[onLayer] : QString();
         return QStringLiteral("%1　レイヤ「%2」\nX %3 mm　Y %4 mm")
             .arg(DiameterCaption(m_grouping->groups[m_grouping->groupOf[i]]), layer, Mm(drawn.x),
                  Mm(drawn.y));
@@ -225,7 +226,8 @@ private:
     {
         const std::vector<dxf::Candidate>& c = m_drawing.candidates;
         const auto key = [&](std::uint32_t i) {
-            return std::tuple(c[i].x, c[i].y, m_grouping->groupOf[i], c[i].layer);
+            return std::tuple(c[i].x, c[i].y, m_grouping->groupOf[i],
+                              m_drawing.kinds[c[i].kind].layer);
         };
         std::vector<std::uint32_t> order;
         for (std::uint32_t i = 0; i < c.size(); ++i) {
@@ -288,9 +290,8 @@ DxfImportWindow::DxfImportWindow(dxf::Drawing drawing, const QString& path,
       m_boxes(boxes), m_choose(std::move(choose))
 {
     if (!m_choose) {
-        m_choose = [candidates = std::span<const dxf::Candidate>(m_drawing.candidates)](
-                       const Choosing& choosing) {
-            return dxf::ChoosePositions(candidates, *choosing.grouping, choosing.choice,
+        m_choose = [&drawing = m_drawing](const Choosing& choosing) {
+            return dxf::ChoosePositions(drawing, *choosing.grouping, choosing.choice,
                                         choosing.request);
         };
     }
@@ -453,7 +454,7 @@ void DxfImportWindow::fillLists()
 {
     m_filling = true;
     m_grouping = std::make_shared<const dxf::Grouping>(
-        dxf::GroupByDiameter(m_drawing.candidates, millimetresPerUnit()));
+        dxf::GroupByDiameter(m_drawing, millimetresPerUnit()));
     m_choice = dxf::FirstChoice(*m_grouping, m_drawing.layers);
     m_diameters->clear();
     m_view->setToolCount(
@@ -466,8 +467,7 @@ void DxfImportWindow::fillLists()
     }
     captionDiameters();
     if (m_layers->count() == 0) {
-        const std::vector<std::size_t> counts =
-            dxf::CountPerLayer(m_drawing.candidates, m_drawing.layers.size());
+        const std::vector<std::size_t> counts = dxf::CountPerLayer(m_drawing);
         for (std::size_t l = 0; l < m_drawing.layers.size(); ++l) {
             if (counts[l] == 0)
                 continue; // no candidate, nothing to choose

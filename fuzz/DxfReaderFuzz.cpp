@@ -23,9 +23,10 @@ using fuzz::Check;
 bool SameCandidates(const dxf::Drawing& a, const dxf::Drawing& b)
 {
     return std::equal(a.candidates.begin(), a.candidates.end(), b.candidates.begin(),
-                      b.candidates.end(), [](const dxf::Candidate& p, const dxf::Candidate& q) {
-                          return p.x == q.x && p.y == q.y && p.diameter == q.diameter &&
-                                 p.layer == q.layer && p.point == q.point;
+                      b.candidates.end(), [&](const dxf::Candidate& p, const dxf::Candidate& q) {
+                          const dxf::CandidateKind &k = a.kinds[p.kind], &l = b.kinds[q.kind];
+                          return p.x == q.x && p.y == q.y && k.diameter == l.diameter &&
+                                 k.layer == l.layer && k.point == l.point;
                       });
 }
 
@@ -86,10 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const dxf::Candidate& c : drawing.candidates) {
         Check(std::abs(c.x) <= bound && std::abs(c.y) <= bound,
               "every candidate at a position within the bound");
-        Check(c.diameter >= 0 && c.diameter <= bound,
+        Check(c.kind < drawing.kinds.size(), "every candidate of a listed kind");
+        const dxf::CandidateKind& kind = drawing.kinds[c.kind];
+        Check(kind.diameter >= 0 && kind.diameter <= bound,
               "every diameter within the bound, not negative");
-        Check(!c.point || c.diameter == 0, "a point has no diameter");
-        Check(c.layer < drawing.layers.size(), "every candidate on a listed layer");
+        Check(!kind.point || kind.diameter == 0, "a point has no diameter");
+        Check(kind.layer < drawing.layers.size(), "every candidate on a listed layer");
     }
     for (std::size_t i = 0; i < drawing.warnings.size(); ++i) {
         Check(drawing.warnings[i].count > 0, "a warning counts what it left out");

@@ -45,12 +45,15 @@ const char* KindName(dxf::ErrorKind kind)
 std::string Fault(const dxf::Drawing& drawing)
 {
     for (const dxf::Candidate& c : drawing.candidates) {
-        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.diameter) ||
-            c.diameter < 0)
+        if (c.kind >= drawing.kinds.size())
+            return "a candidate of a kind that is not listed";
+        const dxf::CandidateKind& kind = drawing.kinds[c.kind];
+        if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(kind.diameter) ||
+            kind.diameter < 0)
             return "a candidate that is not finite";
-        if (c.layer >= drawing.layers.size())
+        if (kind.layer >= drawing.layers.size())
             return "a candidate on a layer that is not listed";
-        if (c.point && c.diameter != 0)
+        if (kind.point && kind.diameter != 0)
             return "a point with a diameter";
     }
     if (drawing.candidates.empty())
@@ -67,9 +70,10 @@ bool Same(const std::expected<dxf::Drawing, dxf::Error>& a,
         return a.error().kind == b.error().kind && a.error().line == b.error().line;
     return a->candidates.size() == b->candidates.size() &&
            std::equal(a->candidates.begin(), a->candidates.end(), b->candidates.begin(),
-                      [](const dxf::Candidate& p, const dxf::Candidate& q) {
-                          return p.x == q.x && p.y == q.y && p.diameter == q.diameter &&
-                                 p.layer == q.layer && p.point == q.point;
+                      [&](const dxf::Candidate& p, const dxf::Candidate& q) {
+                          const dxf::CandidateKind &k = a->kinds[p.kind], &l = b->kinds[q.kind];
+                          return p.x == q.x && p.y == q.y && k.diameter == l.diameter &&
+                                 k.layer == l.layer && k.point == l.point;
                       });
 }
 
@@ -109,10 +113,11 @@ int PrintCandidates(const char* file)
         return 0;
     }
     for (const dxf::Candidate& c : reading->candidates) {
-        if (c.point)
+        const dxf::CandidateKind& kind = reading->kinds[c.kind];
+        if (kind.point)
             std::printf("point %.17g %.17g\n", c.x, c.y);
         else
-            std::printf("circle %.17g %.17g %.17g\n", c.x, c.y, c.diameter);
+            std::printf("circle %.17g %.17g %.17g\n", c.x, c.y, kind.diameter);
     }
     return 0;
 }

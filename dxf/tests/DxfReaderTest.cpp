@@ -89,6 +89,11 @@ bool Near(double a, double b)
     return std::abs(a - b) <= 1e-9 * std::max(1.0, std::max(std::abs(a), std::abs(b)));
 }
 
+const dxf::CandidateKind& KindOf(const dxf::Drawing& drawing, const dxf::Candidate& c)
+{
+    return drawing.kinds.at(c.kind);
+}
+
 // Everything that a reading gives, numbers to the last bit, to compare two readings.
 std::string Everything(const std::expected<dxf::Drawing, dxf::Error>& reading)
 {
@@ -104,8 +109,11 @@ std::string Everything(const std::expected<dxf::Drawing, dxf::Error>& reading)
         out << "layer " << Hex(layer.name) << " " << layer.visible << "\n";
     for (const dxf::Warning& warning : d.warnings)
         out << "warning " << WarningName(warning.kind) << " " << warning.count << "\n";
-    for (const dxf::Candidate& c : d.candidates)
-        out << c.x << " " << c.y << " " << c.diameter << " " << c.layer << " " << c.point << "\n";
+    for (const dxf::Candidate& c : d.candidates) {
+        const dxf::CandidateKind& kind = KindOf(d, c);
+        out << c.x << " " << c.y << " " << kind.diameter << " " << kind.layer << " " << kind.point
+            << "\n";
+    }
     return out.str();
 }
 
@@ -215,12 +223,13 @@ void ExpectCandidate(const dxf::Drawing& drawing, const dxf::Candidate& c, const
         words >> diameter;
     words >> layer;
     SCOPED_TRACE(Numbered("candidate ", index) + ": " + line);
-    EXPECT_EQ(c.point, what == "point");
+    const dxf::CandidateKind& kind = KindOf(drawing, c);
+    EXPECT_EQ(kind.point, what == "point");
     EXPECT_PRED2(Near, c.x, Number(x));
     EXPECT_PRED2(Near, c.y, Number(y));
-    EXPECT_PRED2(Near, c.diameter, what == "point" ? 0.0 : Number(diameter));
-    ASSERT_LT(c.layer, drawing.layers.size());
-    EXPECT_EQ(Hex(drawing.layers[c.layer].name), layer);
+    EXPECT_PRED2(Near, kind.diameter, what == "point" ? 0.0 : Number(diameter));
+    ASSERT_LT(kind.layer, drawing.layers.size());
+    EXPECT_EQ(Hex(drawing.layers[kind.layer].name), layer);
 }
 
 class EzdxfDrawing : public testing::TestWithParam<const char*> {};
@@ -385,7 +394,7 @@ TEST(Pieces, LongValuesAcrossThem)
         const auto drawing = dxf::ReadDxf(bytes);
         ASSERT_TRUE(drawing.has_value());
         ASSERT_EQ(drawing->candidates.size(), 1u);
-        EXPECT_EQ(drawing->layers.at(drawing->candidates[0].layer).name, layer);
+        EXPECT_EQ(drawing->layers.at(KindOf(*drawing, drawing->candidates[0]).layer).name, layer);
         ExpectSameInPieces(bytes, false);
     }
 }
@@ -494,9 +503,9 @@ TEST_P(Spellings, ReadAlike)
     const dxf::Candidate& c = drawing->candidates[0];
     EXPECT_EQ(c.x, 50);
     EXPECT_EQ(c.y, -30);
-    EXPECT_EQ(c.diameter, 13.2);
-    EXPECT_FALSE(c.point);
-    EXPECT_EQ(drawing->layers.at(c.layer).name, "HOLES");
+    EXPECT_EQ(KindOf(*drawing, c).diameter, 13.2);
+    EXPECT_FALSE(KindOf(*drawing, c).point);
+    EXPECT_EQ(drawing->layers.at(KindOf(*drawing, c).layer).name, "HOLES");
     EXPECT_TRUE(drawing->warnings.empty());
 }
 
@@ -608,7 +617,7 @@ TEST(BinaryGroups, EveryCodeIsReadAsTheReferenceTypesIt)
         ASSERT_TRUE(drawing.has_value()) << "group code " << code;
         ASSERT_EQ(drawing->candidates.size(), 1u) << "group code " << code;
         EXPECT_EQ(drawing->candidates[0].x, 50) << "group code " << code;
-        EXPECT_EQ(drawing->candidates[0].diameter, 13.2) << "group code " << code;
+        EXPECT_EQ(KindOf(*drawing, drawing->candidates[0]).diameter, 13.2) << "group code " << code;
     }
 }
 
@@ -713,8 +722,8 @@ TEST_P(Placements, CandidatesAndWarnings)
         const dxf::Candidate& c = drawing->candidates[i];
         EXPECT_PRED2(Near, c.x, row.holes[i].x);
         EXPECT_PRED2(Near, c.y, row.holes[i].y);
-        EXPECT_PRED2(Near, c.diameter, row.holes[i].diameter);
-        EXPECT_EQ(drawing->layers.at(c.layer).name, row.holes[i].layer);
+        EXPECT_PRED2(Near, KindOf(*drawing, c).diameter, row.holes[i].diameter);
+        EXPECT_EQ(drawing->layers.at(KindOf(*drawing, c).layer).name, row.holes[i].layer);
     }
     ASSERT_EQ(drawing->warnings.size(), row.warnings.size());
     for (std::size_t i = 0; i < row.warnings.size(); ++i) {
@@ -842,6 +851,33 @@ std::string NestedArrays(const std::string& leaf)
     return WithBlocks(blocks, kCircle + InsertOf("A4"));
 }
 
+// Candidates of one diameter and layer share their kind; past the kinds that are listed once,
+// seventy thousand diameters, every candidate still has its own.
+TEST(Kinds, SharedAndEachCandidateItsOwn)
+{
+    std::string entities;
+    for (int i = 0; i < 1000; ++i)
+        entities += Ascii({"0", "CIRCLE", "8", i % 2 ? "A" : "B", "10", "0", "20", "0", "40",
+                           i % 4 < 2 ? "1" : "2"});
+    const auto few = dxf::ReadDxf(EntitiesOf(entities));
+    ASSERT_TRUE(few.has_value());
+    ASSERT_EQ(few->candidates.size(), 1000u);
+    EXPECT_EQ(few->kinds.size(), 4u);
+
+    constexpr int kDiameters = 70'000;
+    entities.clear();
+    for (int i = 0; i <= kDiameters; ++i)
+        entities += Circle("0", "0", std::to_string(i % kDiameters + 1));
+    const auto many = dxf::ReadDxf(EntitiesOf(entities));
+    ASSERT_TRUE(many.has_value());
+    ASSERT_EQ(many->candidates.size(), std::size_t{kDiameters} + 1);
+    for (int i = 0; i <= kDiameters; ++i) {
+        const dxf::CandidateKind& kind = KindOf(*many, many->candidates[i]);
+        ASSERT_EQ(kind.diameter, 2.0 * (i % kDiameters + 1)) << "candidate " << i;
+        ASSERT_EQ(many->layers.at(kind.layer).name, "HOLES");
+    }
+}
+
 TEST(Expansion, StopsAtItsBound)
 {
     for (const std::string& leaf : {kUnit, Ascii({"0", "LINE", "10", "0", "20", "0"})}) {
@@ -850,7 +886,7 @@ TEST(Expansion, StopsAtItsBound)
         EXPECT_LE(drawing->candidates.size(), dxf::kMaxExpanded + 1);
         ASSERT_EQ(drawing->warnings.size(), 1u);
         EXPECT_EQ(drawing->warnings[0].kind, WarningKind::TooMany);
-        EXPECT_EQ(drawing->candidates[0].diameter, 13.2);
+        EXPECT_EQ(KindOf(*drawing, drawing->candidates[0]).diameter, 13.2);
     }
 }
 

@@ -9,22 +9,41 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using dxf::Candidate;
 using dxf::Order;
 using dxf::OriginKind;
 
-Candidate Circle(double x, double y, double diameter, std::uint32_t layer = 0)
+// A candidate with its kind.
+struct Hole {
+    double x, y, diameter;
+    std::uint32_t layer;
+    bool point;
+};
+
+Hole Circle(double x, double y, double diameter, std::uint32_t layer = 0)
 {
     return {x, y, diameter, layer, false};
 }
 
-Candidate Point(double x, double y, std::uint32_t layer = 0)
+Hole Point(double x, double y, std::uint32_t layer = 0)
 {
     return {x, y, 0, layer, true};
+}
+
+// A drawing of the holes, each of a kind of its own.
+dxf::Drawing DrawingOf(const std::vector<Hole>& holes, std::vector<dxf::Layer> layers = {})
+{
+    dxf::Drawing drawing;
+    for (const Hole& h : holes) {
+        drawing.candidates.push_back({h.x, h.y, static_cast<std::uint32_t>(drawing.kinds.size())});
+        drawing.kinds.push_back({h.diameter, h.layer, h.point});
+    }
+    drawing.layers = std::move(layers);
+    return drawing;
 }
 
 // The lines of the box text, without their line ends.
@@ -36,12 +55,13 @@ std::vector<std::string> Lines(const dxf::PositionList& list)
     return lines;
 }
 
-std::vector<std::string> Choose(const std::vector<Candidate>& candidates, dxf::Request request = {},
+std::vector<std::string> Choose(const std::vector<Hole>& candidates, dxf::Request request = {},
                                 const std::vector<dxf::Layer>& layers = {{"0", true}})
 {
-    const dxf::Grouping grouping = dxf::GroupByDiameter(candidates, request.millimetresPerUnit);
-    return Lines(
-        dxf::ChoosePositions(candidates, grouping, dxf::FirstChoice(grouping, layers), request));
+    const dxf::Grouping grouping =
+        dxf::GroupByDiameter(DrawingOf(candidates), request.millimetresPerUnit);
+    return Lines(dxf::ChoosePositions(DrawingOf(candidates), grouping,
+                                      dxf::FirstChoice(grouping, layers), request));
 }
 
 // ---- The lines
@@ -58,10 +78,10 @@ TEST(PositionTextTest, EachLineEndsInCrLfAndNoPositionIsTheEmptyText)
 
 TEST(GroupByDiameterTest, GroupsByTheThousandthOfAMillimetreWithThePointsLast)
 {
-    const std::vector<Candidate> candidates{Circle(0, 0, 10.0004), Point(1, 1),
-                                            Circle(2, 0, 6.6),     Circle(3, 0, 10),
-                                            Circle(4, 0, 10.0006), Point(5, 5)};
-    const dxf::Grouping grouping = dxf::GroupByDiameter(candidates, 1);
+    const std::vector<Hole> candidates{Circle(0, 0, 10.0004), Point(1, 1),
+                                       Circle(2, 0, 6.6),     Circle(3, 0, 10),
+                                       Circle(4, 0, 10.0006), Point(5, 5)};
+    const dxf::Grouping grouping = dxf::GroupByDiameter(DrawingOf(candidates), 1);
     ASSERT_EQ(grouping.groups.size(), 4U);
     EXPECT_EQ(grouping.groups[0].micrometres, 6600);
     EXPECT_EQ(grouping.groups[0].count, 1U);
@@ -75,8 +95,8 @@ TEST(GroupByDiameterTest, GroupsByTheThousandthOfAMillimetreWithThePointsLast)
 
 TEST(GroupByDiameterTest, DiametersAreInMillimetres)
 {
-    const std::vector<Candidate> candidates{Circle(0, 0, 0.25), Circle(1, 0, 0.5)};
-    const dxf::Grouping grouping = dxf::GroupByDiameter(candidates, 25.4);
+    const std::vector<Hole> candidates{Circle(0, 0, 0.25), Circle(1, 0, 0.5)};
+    const dxf::Grouping grouping = dxf::GroupByDiameter(DrawingOf(candidates), 25.4);
     ASSERT_EQ(grouping.groups.size(), 2U);
     EXPECT_EQ(grouping.groups[0].micrometres, 6350);
     EXPECT_EQ(grouping.groups[1].micrometres, 12700);
@@ -84,22 +104,23 @@ TEST(GroupByDiameterTest, DiametersAreInMillimetres)
 
 TEST(ChoiceTest, AtFirstEveryCircleOfAVisibleLayerAndNoPoint)
 {
-    const std::vector<Candidate> candidates{Circle(10, 0, 5, 0), Circle(20, 0, 8, 1),
-                                            Point(30, 0, 0), Circle(40, 0, 5, 2)};
+    const std::vector<Hole> candidates{Circle(10, 0, 5, 0), Circle(20, 0, 8, 1), Point(30, 0, 0),
+                                       Circle(40, 0, 5, 2)};
     const std::vector<dxf::Layer> layers{{"HOLES", true}, {"HIDDEN", false}, {"OTHER", true}};
     EXPECT_EQ(Choose(candidates, {}, layers), (std::vector<std::string>{"X10.Y0.", "X40.Y0."}));
-    EXPECT_EQ(dxf::CountPerLayer(candidates, layers.size()), (std::vector<std::size_t>{2, 1, 1}));
+    EXPECT_EQ(dxf::CountPerLayer(DrawingOf(candidates, layers)),
+              (std::vector<std::size_t>{2, 1, 1}));
 }
 
 TEST(ChoiceTest, EachChoiceOfGroupAndLayerLeavesOutItsCandidates)
 {
-    const std::vector<Candidate> candidates{Circle(10, 0, 5, 0), Circle(20, 0, 8, 1),
-                                            Point(30, 0, 0), Circle(40, 0, 5, 1)};
+    const std::vector<Hole> candidates{Circle(10, 0, 5, 0), Circle(20, 0, 8, 1), Point(30, 0, 0),
+                                       Circle(40, 0, 5, 1)};
     const std::vector<dxf::Layer> layers{{"A", true}, {"B", true}};
-    const dxf::Grouping grouping = dxf::GroupByDiameter(candidates, 1);
+    const dxf::Grouping grouping = dxf::GroupByDiameter(DrawingOf(candidates), 1);
     dxf::Choice choice = dxf::FirstChoice(grouping, layers);
     const auto lines = [&] {
-        return Lines(dxf::ChoosePositions(candidates, grouping, choice, {}));
+        return Lines(dxf::ChoosePositions(DrawingOf(candidates), grouping, choice, {}));
     };
     EXPECT_EQ(lines().size(), 3U);
     choice.groups[2] = true; // the points
@@ -116,12 +137,12 @@ TEST(ChoiceTest, APositionSharedByChosenCirclesIsWrittenOnce)
 {
     // A counterbore (two diameters on one centre), a circle drawn twice, and two centres that
     // differ by less than the last decimal written.
-    const std::vector<Candidate> candidates{
+    const std::vector<Hole> candidates{
         Circle(10, 10, 6.6),   Circle(10, 10, 11),    Circle(20, 0, 5),   Circle(20, 0, 5),
         Circle(30.0001, 0, 5), Circle(30.0002, 0, 5), Circle(10, 10, 6.6)};
-    const dxf::Grouping grouping = dxf::GroupByDiameter(candidates, 1);
+    const dxf::Grouping grouping = dxf::GroupByDiameter(DrawingOf(candidates), 1);
     const dxf::PositionList list =
-        dxf::ChoosePositions(candidates, grouping, dxf::FirstChoice(grouping, {}), {});
+        dxf::ChoosePositions(DrawingOf(candidates), grouping, dxf::FirstChoice(grouping, {}), {});
     EXPECT_EQ(Lines(list), (std::vector<std::string>{"X10.Y10.", "X20.Y0.", "X30.Y0."}));
     ASSERT_EQ(list.positions.size(), 3U);
     EXPECT_EQ(list.positions[1].candidate, 2U); // the first one drawn
@@ -131,11 +152,12 @@ TEST(ChoiceTest, ATieIsGroupedAndWrittenAsTyped)
 {
     // 0.0125 is stored a little below the tie, 12.5 thousandths exactly once multiplied; the
     // line, the duplicates and the diameter group all take it as typed, as 0.013.
-    const std::vector<Candidate> candidates{Circle(0.0125, 0, 0.0125), Circle(0.013, 0, 0.013)};
-    const dxf::Grouping grouping = dxf::GroupByDiameter(candidates, 1);
+    const std::vector<Hole> candidates{Circle(0.0125, 0, 0.0125), Circle(0.013, 0, 0.013)};
+    const dxf::Grouping grouping = dxf::GroupByDiameter(DrawingOf(candidates), 1);
     ASSERT_EQ(grouping.groups.size(), 1U);
     EXPECT_EQ(grouping.groups[0].micrometres, 13);
-    EXPECT_EQ(Lines(dxf::ChoosePositions(candidates, grouping, dxf::FirstChoice(grouping, {}), {})),
+    EXPECT_EQ(Lines(dxf::ChoosePositions(DrawingOf(candidates), grouping,
+                                         dxf::FirstChoice(grouping, {}), {})),
               (std::vector<std::string>{"X0.013Y0."}));
 }
 
@@ -153,8 +175,8 @@ class OriginTest : public testing::TestWithParam<OriginRow> {};
 TEST_P(OriginTest, PositionsAreMillimetresFromTheOrigin)
 {
     // The hidden point is no position, yet it can be the origin.
-    const std::vector<Candidate> candidates{Circle(2, 3, 0.25), Circle(-1, 5, 0.25),
-                                            Circle(4, 1.5, 0.5), Point(1, 1)};
+    const std::vector<Hole> candidates{Circle(2, 3, 0.25), Circle(-1, 5, 0.25), Circle(4, 1.5, 0.5),
+                                       Point(1, 1)};
     dxf::Request request;
     request.millimetresPerUnit = GetParam().millimetresPerUnit;
     request.origin = GetParam().origin;
@@ -196,10 +218,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(OrderTest, RowsRunUpwardsAndChangeDirectionFromRowToRow)
 {
-    const std::vector<Candidate> candidates{
-        Circle(30, 10, 5), Circle(10, 0, 5),  Circle(20, 20, 5),
-        Circle(30, 0, 5),  Circle(10, 10, 5), Circle(20, 0, 5),
-        Circle(10, 20, 5), Circle(20, 10, 5), Circle(30, 20, 5)};
+    const std::vector<Hole> candidates{Circle(30, 10, 5), Circle(10, 0, 5),  Circle(20, 20, 5),
+                                       Circle(30, 0, 5),  Circle(10, 10, 5), Circle(20, 0, 5),
+                                       Circle(10, 20, 5), Circle(20, 10, 5), Circle(30, 20, 5)};
     dxf::Request request;
     request.order = Order::Rows;
     EXPECT_EQ(Choose(candidates, request),
@@ -211,7 +232,7 @@ TEST(OrderTest, RowsRunUpwardsAndChangeDirectionFromRowToRow)
 // hole written with the row's Y; rows a pitch apart stay apart.
 struct RowsRow {
     const char* name;
-    std::vector<Candidate> candidates;
+    std::vector<Hole> candidates;
     std::vector<std::string> lines;
 };
 
@@ -263,9 +284,9 @@ double PathLength(const std::vector<std::string>& lines)
 }
 
 // The positions of a small deterministic generator, the same on every system.
-std::vector<Candidate> Scattered(std::size_t count, std::uint32_t seed)
+std::vector<Hole> Scattered(std::size_t count, std::uint32_t seed)
 {
-    std::vector<Candidate> candidates;
+    std::vector<Hole> candidates;
     std::uint32_t state = seed;
     const auto next = [&state] {
         state = state * 1664525U + 1013904223U;
@@ -279,7 +300,7 @@ std::vector<Candidate> Scattered(std::size_t count, std::uint32_t seed)
 }
 
 // Plain nearest neighbour from the drawing's origin, looked at from every point.
-double NearestNeighbourLength(const std::vector<Candidate>& candidates)
+double NearestNeighbourLength(const std::vector<Hole>& candidates)
 {
     std::vector<bool> taken(candidates.size(), false);
     double x = 0, y = 0, length = 0;
@@ -304,8 +325,8 @@ double NearestNeighbourLength(const std::vector<Candidate>& candidates)
 
 TEST(OrderTest, TheShortPathOnALineRunsFromTheNearestEndToTheOther)
 {
-    const std::vector<Candidate> candidates{Circle(50, 5, 5), Circle(10, 5, 5), Circle(40, 5, 5),
-                                            Circle(20, 5, 5), Circle(30, 5, 5)};
+    const std::vector<Hole> candidates{Circle(50, 5, 5), Circle(10, 5, 5), Circle(40, 5, 5),
+                                       Circle(20, 5, 5), Circle(30, 5, 5)};
     dxf::Request request;
     request.order = Order::ShortPath;
     EXPECT_EQ(Choose(candidates, request),
@@ -316,7 +337,7 @@ TEST(OrderTest, TheShortPathOnAGridIsASnake)
 {
     // Drawn column by column backwards, from the corner at the origin: the shortest path through
     // a 6 x 5 grid of 10 mm is 29 steps of 10 mm.
-    std::vector<Candidate> candidates;
+    std::vector<Hole> candidates;
     for (int x = 5; x >= 0; --x) {
         for (int y = 0; y < 5; ++y)
             candidates.push_back(Circle(x * 10.0, y * 10.0, 5));
@@ -339,7 +360,7 @@ class ShortPathTest : public testing::TestWithParam<ScatterRow> {};
 
 TEST_P(ShortPathTest, VisitsEveryHoleOnceAndBeatsNearestNeighbourAlone)
 {
-    const std::vector<Candidate> candidates = Scattered(GetParam().count, GetParam().seed);
+    const std::vector<Hole> candidates = Scattered(GetParam().count, GetParam().seed);
     dxf::Request request;
     request.order = Order::ShortPath;
     const std::vector<std::string> lines = Choose(candidates, request);
@@ -373,7 +394,7 @@ TEST(OrderTest, TheShortPathOfOneOrTwoHolesStartsNearestTheOrigin)
 
 TEST(OrderTest, AnEmptyChoiceGivesNoPositionInEveryOrder)
 {
-    const std::vector<Candidate> candidates{Point(1, 1)};
+    const std::vector<Hole> candidates{Point(1, 1)};
     for (const Order order : {Order::AsDrawn, Order::Rows, Order::ShortPath}) {
         dxf::Request request;
         request.order = order;

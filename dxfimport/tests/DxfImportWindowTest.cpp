@@ -551,7 +551,7 @@ void DxfImportWindowTest::aFailingChoiceIsTold()
                                        throw std::bad_alloc();
                                    throw std::length_error("vector::_M_default_append");
                                }
-                               return dxf::ChoosePositions(drawing.candidates, *choosing.grouping,
+                               return dxf::ChoosePositions(drawing, *choosing.grouping,
                                                            choosing.choice, choosing.request);
                            });
     auto* ok = window.findChild<QPushButton*>(QStringLiteral("okButton"));
@@ -579,7 +579,7 @@ void DxfImportWindowTest::theNewestChoiceWins()
                            [&](const dxfimport::Choosing& choosing) {
                                if (calls++ == 1)
                                    released.wait(); // the first choice of the operator's
-                               return dxf::ChoosePositions(drawing.candidates, *choosing.grouping,
+                               return dxf::ChoosePositions(drawing, *choosing.grouping,
                                                            choosing.choice, choosing.request);
                            });
     const QString first = LabelText(window, "positionCount");
