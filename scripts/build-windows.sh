@@ -366,17 +366,6 @@ installer_test() {
     echo "the installed Windows Tavrel saved the same $(stat -c %s "$saved/linux.txt") bytes"
 }
 
-# Whether a process other than socat <pid> has the pseudo-terminal behind <link> open: a program
-# has opened the port, and what the control sends from now on reaches it.
-port_taken() {
-    local pts f
-    pts=$(readlink -f "$1")
-    for f in /proc/[0-9]*/fd/*; do
-        [ "$(readlink "$f" 2>/dev/null)" = "$pts" ] && [[ $f != /proc/$2/* ]] && return 0
-    done
-    return 1
-}
-
 # The control of serial_test on the pseudo-terminal <port>: it takes a record into <file>, holds
 # the sender with DC3 after 60 characters and lets it go on with DC1 2 s later, and prints the
 # characters that came in the hold, of which a Fanuc-style control allows 10.
@@ -444,8 +433,8 @@ serial_test() {
     LANG=ja_JP.UTF-8 timeout 120 wine "$tavrel" --receive "$(winepath -w "$dir/received.nc")" \
         --machine wine &
     local wine_pid=$!
-    wait_for port_taken "$dir/com1" "$socat_pid" || status=1
-    # The program throws away what came before it had the port.
+    # The window shows once the port is open; what came before the program had it is thrown away.
+    wait_for xdotool search --name '^機械から受信$' || status=1
     sleep 1
     { printf '\0\0\0\0'; cat "$dir/record"; } >"$dir/control"
     if wait "$wine_pid" && cmp <(printf '%%\r\n' && cat "$program" && printf '%%\r\n') \

@@ -43,6 +43,20 @@ PortFault OpenFault(DWORD error)
     }
 }
 
+// What a read or a write ended with: a device that has gone ends them with one of these.
+PortFault IoFault(PortFault otherwise)
+{
+    switch (GetLastError()) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_BAD_COMMAND:
+    case ERROR_DEVICE_NOT_CONNECTED:
+    case ERROR_GEN_FAILURE:
+        return PortFault::Vanished;
+    default:
+        return otherwise;
+    }
+}
+
 BYTE DcbParity(serial::Parity parity)
 {
     switch (parity) {
@@ -153,11 +167,11 @@ public:
         // What is in the queue is there: the read completes at once.
         if (!ReadFile(m_handle, arrived.data(), status.cbInQue, nullptr, &read) &&
             GetLastError() != ERROR_IO_PENDING) {
-            fail(PortFault::Read);
+            fail(IoFault(PortFault::Read));
             return {};
         }
         if (!GetOverlappedResult(m_handle, &read, &count, TRUE)) {
-            fail(PortFault::Read);
+            fail(IoFault(PortFault::Read));
             return {};
         }
         arrived.resize(qsizetype(count));
@@ -228,7 +242,7 @@ private:
                 return false;
             m_writing.clear();
             if (!wait)
-                fail(PortFault::Write);
+                fail(IoFault(PortFault::Write));
             return true;
         }
         m_writing.erase(0, std::min<std::size_t>(count, m_writing.size()));
@@ -248,7 +262,7 @@ private:
         if (!WriteFile(m_handle, m_writing.data(), DWORD(m_writing.size()), nullptr, &m_write) &&
             GetLastError() != ERROR_IO_PENDING) {
             m_writing.clear();
-            fail(PortFault::Write);
+            fail(IoFault(PortFault::Write));
         }
     }
 
