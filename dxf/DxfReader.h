@@ -5,7 +5,8 @@
 
 // Reading the hole candidates of a DXF drawing: its circles, full-turn arcs and points in model
 // space, in world coordinates, with the drawing's layers and units. Stateless: ReadDxf turns the
-// bytes of a whole file into a new Drawing or an Error.
+// bytes of a whole file into a new Drawing or an Error; PieceReader (Drawing.h) does the same with
+// the bytes given a piece at a time.
 //
 // The reader takes ASCII and binary DXF of R12 to R2018. It places every entity by its object
 // coordinate system (the arbitrary-axis algorithm of its extrusion) and expands block inserts
@@ -22,8 +23,8 @@
 //
 // Example: the R12 drawing
 //   0 SECTION 2 ENTITIES 0 CIRCLE 8 HOLES 10 50.0 20 -30.0 40 6.6 0 ENDSEC 0 EOF
-// (one group code and one value a line) gives one Candidate {50, -30, diameter 13.2, layer of
-// "HOLES"}, units Unitless and encoding Cp932 (no code page written).
+// (one group code and one value a line) gives one Candidate {50, -30} of the kind {diameter 13.2,
+// layer of "HOLES"}, units Unitless and encoding Cp932 (no code page written).
 
 #include "dxf/Drawing.h"
 
