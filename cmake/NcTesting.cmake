@@ -89,6 +89,13 @@ function(nc_add_qt_test)
     set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
+  # A home of its own: Qt's test mode keeps what the programs remember (the machine profiles,
+  # the windows' places) under ~/.qttest, which tests running side by side would otherwise share.
+  if(NOT WIN32)
+    set(home ${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}-home)
+    file(MAKE_DIRECTORY ${home})
+    set_property(TEST ${T_NAME} APPEND PROPERTY ENVIRONMENT "HOME=${home}")
+  endif()
 endfunction()
 
 function(nc_add_tool_test)
