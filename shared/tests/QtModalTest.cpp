@@ -265,7 +265,8 @@ void QtModalTest::folderTypeAndSideBarNamesShowWhole()
         shown->reject();
     });
     dialog.showOpen();
-    QCOMPARE(type, u"フォルダー"_qs);
+    // Windows names the type itself ("ファイル フォルダー"); elsewhere Qt's own word is translated.
+    QVERIFY2(type.endsWith(u"フォルダー"_qs), qPrintable(type));
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u", ")));
 }
 
