@@ -426,7 +426,8 @@ serial_test() {
         echo "COM1 carried the $(stat -c %s "$dir/record") bytes of $(basename "$program")'s record;" \
             "$after characters came in the 2 s that the control held the line with DC3"
     else
-        echo "tavrel.exe --send did not deliver the record through COM1" >&2
+        echo "tavrel.exe --send through COM1 failed, sent other bytes or let ${after:-?}" \
+            "characters through the DC3 hold" >&2
         status=1
     fi
 
