@@ -5,18 +5,13 @@
 
 #include "nc/HoleCheck.h"
 #include "nc/MachiningTime.h"
+#include "shared/NewestWorkThread.h"
 
-#include <condition_variable>
-#include <cstdint>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
-
-class QObject;
 
 namespace holecheck {
 
@@ -36,45 +31,15 @@ struct CheckReading {
 using ReadFunction = std::function<CheckReading(std::string_view)>;
 
 // Reads the check window's texts on a thread of its own, so that a program of millions of lines
-// never holds the window, and hands each reading back on the thread of `receiver`.
-//
-// Only the newest text counts: a text given while another waits replaces it, and a reading that
-// a newer text has overtaken is dropped unseen. Memory running out while reading is an outcome
-// like any other, never the end of the program.
-class ReadingThread {
+// never holds the window; empty is handed back where memory ran out.
+class ReadingThread : public shared::NewestWorkThread<std::string, std::optional<CheckReading>> {
 public:
-    // done(reading): on receiver's thread, for the newest text only; empty where memory ran out.
-    using Done = std::function<void(std::optional<CheckReading>)>;
+    ReadingThread(QObject& receiver, ReadFunction read, Done done)
+        : NewestWorkThread(receiver, std::move(read), std::nullopt, std::move(done))
+    {
+    }
 
-    ReadingThread(QObject& receiver, ReadFunction read, Done done);
-    // Waits for the reading under way, if any, and drops it.
-    ~ReadingThread();
-    ReadingThread(const ReadingThread&) = delete;
-    ReadingThread& operator=(const ReadingThread&) = delete;
-
-    void read(std::string text);
-    // Forgets the text that waits and the reading under way.
-    void drop();
-    // A text was given whose reading has not been handed back or dropped yet.
-    bool busy() const { return m_busy; }
-
-private:
-    void run();
-    void deliver(std::uint64_t number, std::optional<CheckReading> reading);
-
-    QObject& m_receiver;
-    const ReadFunction m_read;
-    const Done m_done;
-    bool m_busy = false; // on receiver's thread only
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::optional<std::string> m_waiting; // the newest text, not yet taken by the thread
-    // Counts the texts given and the drops; a reading is handed back only under the count that
-    // was current when its text was given.
-    std::uint64_t m_newest = 0;
-    bool m_stop = false;
-    std::thread m_thread; // last, so that it starts once everything else is there
+    void read(std::string text) { give(std::move(text)); }
 };
 
 } // namespace holecheck
