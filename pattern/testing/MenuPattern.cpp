@@ -41,6 +41,8 @@ void AddPatternThroughTheMenu(const shared::Form& window)
     QCOMPARE(answerer.pendingAnswers(), 0);
     QCOMPARE(title, QStringLiteral("穴パターン"));
     QVERIFY(okOn);
+    QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
+             QStringLiteral("X50.Y0.\r\nX0.Y50.\r\nX-50.Y0.\r\nX0.Y-50.\r\n"));
 }
 
 } // namespace pattern::testing

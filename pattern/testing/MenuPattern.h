@@ -10,11 +10,9 @@ namespace pattern::testing {
 
 // Chooses "穴パターンを追加..." in the shown window's menu "編集" with the mouse, types a bolt
 // circle of four holes on PCD 100 into the real window "穴パターン" and answers it with OK, and
-// checks what the operator saw: the window's title, no message box. The settings are Qt's test
-// ones, emptied first. Reports through Qt Test in the test function that calls it.
+// checks what the operator saw: the window's title, no message box, and the four holes' lines as
+// all that the position box Text6 then holds. The settings are Qt's test ones, emptied first.
+// Reports through Qt Test in the test function that calls it.
 void AddPatternThroughTheMenu(const shared::Form& window);
-
-// The lines that it writes.
-inline constexpr char kMenuPatternLines[] = "X50.Y0.\r\nX0.Y50.\r\nX-50.Y0.\r\nX0.Y-50.\r\n";
 
 } // namespace pattern::testing

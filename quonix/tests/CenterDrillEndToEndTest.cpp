@@ -152,10 +152,6 @@ void CenterDrillEndToEndTest::patternThroughTheMenu()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     pattern::testing::AddPatternThroughTheMenu(window);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
-             QString::fromLatin1(pattern::testing::kMenuPatternLines));
 }
 
 QTEST_MAIN(CenterDrillEndToEndTest)

@@ -175,10 +175,6 @@ void TavrelEndToEndTest::patternThroughTheMenu()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     pattern::testing::AddPatternThroughTheMenu(window);
-    if (QTest::currentTestFailed())
-        return;
-    QCOMPARE(shared::testing::TextOf(window, QStringLiteral("Text6")),
-             QString::fromLatin1(pattern::testing::kMenuPatternLines));
 }
 
 QTEST_MAIN(TavrelEndToEndTest)
