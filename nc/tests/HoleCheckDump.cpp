@@ -8,23 +8,16 @@
 //   warning <line> <kind as a number>
 #include "nc/HoleCheck.h"
 
+#include "DumpFiles.h"
+
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        std::ifstream file(argv[i], std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
-            return 2;
-        }
-        const std::string text{std::istreambuf_iterator<char>(file),
-                               std::istreambuf_iterator<char>()};
+    return nc::testing::DumpFiles(argc, argv, 1, [](const char* path, const std::string& text) {
         const nc::HoleReading reading = nc::ReadHoles(text);
-        std::printf("program %s rule %d\n", argv[i], static_cast<int>(reading.toolRule));
+        std::printf("program %s rule %d\n", path, static_cast<int>(reading.toolRule));
         for (std::size_t h = 0; h < reading.holes.size(); ++h) {
             const nc::Hole& hole = reading.holes[h];
             const std::string tool = hole.tool == nc::kNoTool ? "-" : reading.tools[hole.tool];
@@ -33,6 +26,5 @@ int main(int argc, char** argv)
         }
         for (const nc::HoleWarning& warning : reading.warnings)
             std::printf("warning %u %d\n", warning.line, static_cast<int>(warning.kind));
-    }
-    return 0;
+    });
 }

@@ -9,11 +9,11 @@
 // peckClearance=0.254 ... (firstToolChange=0 or 1).
 #include "nc/MachiningTime.h"
 
+#include "DumpFiles.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -54,22 +54,14 @@ int main(int argc, char** argv)
     int i = 1;
     for (; i < argc && SetKey(settings, argv[i]); ++i) {
     }
-    for (; i < argc; ++i) {
-        std::ifstream file(argv[i], std::ios::binary);
-        if (!file) {
-            std::fprintf(stderr, "%s: cannot be read\n", argv[i]);
-            return 2;
-        }
-        const std::string text{std::istreambuf_iterator<char>(file),
-                               std::istreambuf_iterator<char>()};
+    return nc::testing::DumpFiles(argc, argv, i, [&](const char* path, const std::string& text) {
         const nc::TimedReading timed = nc::ReadTimedHoles(text, settings);
-        std::printf("program %s\n", argv[i]);
+        std::printf("program %s\n", path);
         for (const nc::ToolTime& tool : timed.time.tools) {
             const std::string name = tool.tool == nc::kNoTool ? "-" : timed.holes.tools[tool.tool];
             std::printf("tool %s %.9f %.9f %.9f %.9f %.9f %.9f\n", name.c_str(), tool.feedSeconds,
                         tool.rapidSeconds, tool.dwellSeconds, tool.toolChangeSeconds,
                         tool.feedMillimetres, tool.rapidMillimetres);
         }
-    }
-    return 0;
+    });
 }
