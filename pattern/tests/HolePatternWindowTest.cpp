@@ -368,9 +368,18 @@ void HolePatternWindowTest::hoverTellsTheLine()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* view = window.findChild<holecheck::HoleCheckView*>(QStringLiteral("patternView"));
-    QTest::mouseMove(view, view->pixelOf({12.3456, 0}));
+    // An earlier test's tip, and the pointer where it left it, would hide this one's: the pointer
+    // goes to a corner first, so that reaching the hole is a move on every platform.
+    const auto hover = [view](QPointF at) {
+        QToolTip::hideText();
+        const bool hidden = QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+        QTest::mouseMove(view, {1, 1});
+        QTest::mouseMove(view, view->pixelOf(at));
+        return hidden;
+    };
+    QVERIFY(hover({12.3456, 0}));
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("2 番目　X12.346Y0."));
-    QTest::mouseMove(view, view->pixelOf({-60, 0}));
+    QVERIFY(hover({-60, 0}));
     QTRY_COMPARE(QToolTip::text(), QStringLiteral("X,Y座標入力BOXの2行目　X-60.Y0."));
 }
 
